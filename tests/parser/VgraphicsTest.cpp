@@ -80,6 +80,12 @@ TEST_F(VgraphicsTest, EngineKeepsTheExpressionAndUsesTheMathError) {
     v.X = v.LongDoubleToStr(1.0L / 3);
     EXPECT_EQ(v.X, "0.33333333");
     EXPECT_EQ(Outcome(v, "x*3"), "0.99999999");
+    // The same outcomes as the reference with the plotter's power error.
+    for (const char* x : {"-2", "0", "0.33333333"}) {
+        v.X = x;
+        for (const char* e : {"x^2", "x^0.5", "1/x", "ln(x)", "a+b+c+d", "x*3", "sin(x)/x"})
+            EXPECT_EQ(Outcome(v, e), reference::Outcome(e, ReferenceSettings(v, false))) << e << " with x = " << x;
+    }
 
     // Its tree is the plotter unit's own, not the evaluator's.
     TVParser evaluator(nullptr);
