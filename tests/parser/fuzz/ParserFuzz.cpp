@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ReferenceEvaluator.h"
+#include "ParserTestSupport.h"
 #include "components/Vgraphics/VParser.h"
 #include "components/Vparser/Vparser.h"
 #include "platform/core/FloatConvert.h"
@@ -33,18 +33,6 @@ std::string Show(long double v) {
     return buf;
 }
 
-template <class Parser>
-reference::Settings SettingsOf(const Parser& p, bool ownPowerMessage) {
-    reference::Settings s;
-    s.platformSeparator = DecimalSeparator();
-    s.overwriteDecimalSymbol = p.OverwriteDecimalSymbol;
-    s.convertAllColonsAndDots = p.ConvertAllColonsAndDots;
-    s.precision = p.Precision;
-    s.x = p.X, s.a = p.A, s.b = p.B, s.c = p.C, s.d = p.D;
-    s.ownPowerMessage = ownPowerMessage;
-    return s;
-}
-
 // One Evaluate of a tree built from `cleaned` (`built` false: it could not
 // be built) against the reference.
 template <class Parser>
@@ -62,7 +50,7 @@ void CheckEvaluate(Parser& p, const std::string& cleaned, bool built, bool ownPo
         Check(failed && message == ExpressionPipeline::kIncompleteTree, "unbuilt tree", message, "not walked");
         return;
     }
-    const reference::Result r = reference::Evaluate(cleaned, SettingsOf(p, ownPowerMessage));
+    const reference::Result r = reference::Evaluate(cleaned, ReferenceSettings(p, ownPowerMessage));
     Check(failed == r.failed && message == r.message, "error", message, r.message);
     if (failed) return;
     Check(SameValue(value, r.value), "value", Show(value), Show(r.value));
@@ -73,7 +61,7 @@ template <class Parser>
 void Run(Parser& p, const AnsiString& (*cleanedOf)(const Parser&), bool ownPowerMessage, const AnsiString& expression,
          const AnsiString& x) {
     p.Expression = expression;
-    const reference::Settings settings = SettingsOf(p, ownPowerMessage);
+    const reference::Settings settings = ReferenceSettings(p, ownPowerMessage);
     const bool built = p.CreateTree();
     const std::string cleaned = reference::Clean(expression, settings);
     Check(cleanedOf(p) == cleaned, "cleaned text", cleanedOf(p), cleaned);
@@ -84,7 +72,7 @@ void Run(Parser& p, const AnsiString& (*cleanedOf)(const Parser&), bool ownPower
     if (!built) return;
 
     // x as the plotter hands it over: read, then turned into text.
-    const reference::Result read = reference::Read(x, SettingsOf(p, ownPowerMessage));
+    const reference::Result read = reference::Read(x, ReferenceSettings(p, ownPowerMessage));
     long double v = 0;
     try {
         v = p.StrToLongDouble(x);
@@ -94,7 +82,7 @@ void Run(Parser& p, const AnsiString& (*cleanedOf)(const Parser&), bool ownPower
     }
     Check(!read.failed && SameValue(v, read.value), "reading x", Show(v), read.failed ? read.message : Show(read.value));
     p.X = p.LongDoubleToStr(v);
-    const std::string text = reference::NumberText(v, SettingsOf(p, ownPowerMessage));
+    const std::string text = reference::NumberText(v, ReferenceSettings(p, ownPowerMessage));
     Check(p.X == text, "number text", p.X, text);
     CheckEvaluate(p, cleaned, built, ownPowerMessage);
     CheckEvaluate(p, cleaned, built, ownPowerMessage);  // the same tree once more
