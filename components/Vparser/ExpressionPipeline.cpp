@@ -289,7 +289,8 @@ AnsiString ExpressionPipeline::LongDoubleToStr(long double value) {
         text.append("0").append(LandDot).append(static_cast<size_t>(-dec), '0').append(digits);
     }
     text = EntferneNullenUndPunkte(std::move(text));
-    return negative ? text.insert(0, 1, '-') : text;
+    if (negative) text.insert(0, 1, '-');
+    return text;
 }
 
 AnsiString ExpressionPipeline::EntferneNullenUndPunkte(AnsiString text) const {
