@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "platform/registry/AtomicFile.h"
 
 namespace hive {
 namespace {
@@ -50,20 +52,30 @@ std::optional<std::string> ReadBytes(const std::string& path) {
 class WriterLock {
 public:
     explicit WriterLock(const std::string& path) : path_(path) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) {
-            Fail();
-            return;
-        }
         const auto deadline = std::chrono::steady_clock::now() + kLockTimeout;
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+        while (!held_) {
+            fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd_ < 0) {
                 Fail();
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+                if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+                    Fail();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            // A lock file removed and made anew meanwhile (by hand) is
+            // another file: the lock counts only on the one the path names.
+            struct stat locked {}, named {};
+            held_ = ::fstat(fd_, &locked) == 0 && ::stat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+                    locked.st_ino == named.st_ino;
+            if (!held_) {
+                ::close(fd_);
+                fd_ = -1;
+            }
         }
-        held_ = true;
     }
     ~WriterLock() {
         if (fd_ >= 0) ::close(fd_);  // releases the lock
@@ -86,22 +98,6 @@ private:
     int fd_ = -1;
     bool held_ = false;
 };
-
-bool WriteAtomically(const std::string& path, const std::string& text) {
-    const QString qpath = ToQ(path);
-    const bool isNew = !QFileInfo::exists(qpath);
-    QSaveFile file(qpath);  // writes a temporary beside the file, flushes it and renames it over
-    bool ok = file.open(QIODevice::WriteOnly);
-    // Settings are the user's own: a new hive is readable by its owner only.
-    if (ok && isNew) ok = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-    if (ok) ok = file.commit();
-    if (!ok) {
-        Complain(path + ": cannot be written: " + file.errorString().toStdString());
-        file.cancelWriting();
-    }
-    return ok;
-}
 
 }  // namespace
 
@@ -132,10 +128,17 @@ bool HiveFile::Update(const std::function<bool(Hive&)>& change) const {
     }
     const WriterLock lock(path_ + ".lock");
     if (!lock.Held()) return false;
+    // Every writer makes its temporary under this lock, so any temporary
+    // there is now was left by a writer that died before its rename.
+    atomic_file::RemoveLeftTemporaries(path_);
     auto hive = Read();
     if (!hive) return false;
     if (!change(*hive)) return true;
-    return WriteAtomically(path_, hive->ToText());
+    std::string error;
+    // Settings are the user's own: a new hive is readable by its owner only.
+    if (atomic_file::Replace(path_, hive->ToText(), 0600, error)) return true;
+    Complain(path_ + ": cannot be written: " + error);
+    return false;
 }
 
 }  // namespace hive

@@ -3,6 +3,8 @@
 // in a temporary folder that is removed afterwards.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +40,15 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
+}
+
+// For tests of what is stored rather than of the disk: a memory file
+// system, where there is one, spares the flushes.
+inline std::filesystem::path FastTempDir() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+               ? std::filesystem::path("/dev/shm")
+               : std::filesystem::temp_directory_path();
 }
 
 class ConfigHomeTest : public ::testing::Test {
