@@ -191,7 +191,8 @@ TEST_F(WriteFaults, TemporaryOfALiveWriterIsLeftAlone) {
     while (std::filesystem::exists(temporary) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(std::filesystem::exists(temporary));
-    std::filesystem::rename(temporary, HivePath());
+    std::error_code renamed;
+    std::filesystem::rename(temporary, HivePath(), renamed);
     close(lock);
     other.join();
 
