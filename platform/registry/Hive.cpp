@@ -338,7 +338,9 @@ std::string Hive::PathOf(const Key& key) const {
 std::string Hive::ToText() const {
     std::string out = "REGEDIT4\n";
     for (const Key& k : keys_) {
-        if (k.depth_ == 0 ? k.Values().empty() : k.Values().empty() && !k.children_.empty()) continue;
+        // The root holds no section but for its values; a key below it needs
+        // one for its values, or when no subkey's section brings it back.
+        if (k.Values().empty() && (k.depth_ == 0 || !k.children_.empty())) continue;
         out += "\n[" + rootName_ + (k.depth_ == 0 ? "" : "\\" + PathOf(k)) + "]\n";
         for (const Value& v : k.Values()) out += ValueLine(v) + '\n';
     }

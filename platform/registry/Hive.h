@@ -39,8 +39,6 @@ inline constexpr int kMaxKeyDepth = 512;
 
 class Key {
 public:
-    // The last part of the key's path as first written; "" for the root.
-    const std::string& Name() const { return name_; }
     const std::vector<Value>& Values() const { return values_; }
     const Value* FindValue(const std::string& name) const;
     // Returns whether anything changed.
@@ -50,7 +48,7 @@ public:
 private:
     friend class Hive;
     Key(std::string name, std::size_t parent, int depth) : name_(std::move(name)), parent_(parent), depth_(depth) {}
-    std::string name_;
+    std::string name_;    // the last part of the key's path as first written; "" for the root
     std::size_t parent_;  // position in the hive; the root is its own parent
     int depth_;           // levels below the root
     std::unordered_map<std::string, std::size_t> children_;  // folded name -> position in the hive

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,30 +51,20 @@ std::optional<std::string> ReadBytes(const std::string& path) {
 class WriterLock {
 public:
     explicit WriterLock(const std::string& path) : path_(path) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            Fail();
+            return;
+        }
         const auto deadline = std::chrono::steady_clock::now() + kLockTimeout;
-        while (!held_) {
-            fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-            if (fd_ < 0) {
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
                 Fail();
                 return;
             }
-            while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-                if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
-                    Fail();
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            // A lock file removed and made anew meanwhile (by hand) is
-            // another file: the lock counts only on the one the path names.
-            struct stat locked {}, named {};
-            held_ = ::fstat(fd_, &locked) == 0 && ::stat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
-                    locked.st_ino == named.st_ino;
-            if (!held_) {
-                ::close(fd_);
-                fd_ = -1;
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        held_ = true;
     }
     ~WriterLock() {
         if (fd_ >= 0) ::close(fd_);  // releases the lock
