@@ -167,7 +167,8 @@ TEST_F(DailyTimer, TimeIsComparedInTwentyFourHours) {
 
 // The wall clock as the timer meets it: 500 ms ticks, with the steps a
 // time-sync correction, daylight saving, a suspended machine or midnight
-// make. Each stretch of ticks runs from one reading to another on one day.
+// make. Each stretch ticks every 500 ms from one reading to the next,
+// across midnight where its days differ; between stretches the clock steps.
 TEST_F(DailyTimer, RunsAtMostOncePerDayAndMinuteWhateverTheClockDoes) {
     struct Reading {
         int day, h, m, s, ms;

@@ -1,6 +1,7 @@
 #pragma once
 // Each test gets a fresh $XDG_CONFIG_HOME (and with it a hive of its own)
-// in a temporary folder that is removed afterwards.
+// in a temporary folder that is removed afterwards; and the helpers the
+// registry tests share.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include "platform/core/System.h"
 
 class ScopedEnv {
 public:
@@ -29,6 +32,17 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+// Runs `f` and gives the message of the ERegistryException it raised.
+template <class F>
+std::string RegistryError(F f) {
+    try {
+        f();
+    } catch (const ERegistryException& e) {
+        return e.Message();
+    }
+    return "<no error>";
+}
 
 inline std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -12,17 +12,6 @@ namespace {
 
 class Registry : public ConfigHomeTest {};
 
-// Runs `f` and gives the message of the ERegistryException it raised.
-template <class F>
-std::string RegistryError(F f) {
-    try {
-        f();
-    } catch (const ERegistryException& e) {
-        return e.Message();
-    }
-    return "<no error>";
-}
-
 }  // namespace
 
 TEST_F(Registry, HiveLivesUnderTheConfigHomeReadableByItsOwnerOnly) {

@@ -64,17 +64,6 @@ std::vector<std::string> Leftovers(const std::filesystem::path& dir, const std::
     return names;
 }
 
-// Runs `f` and gives the message of the ERegistryException it raised.
-template <class F>
-std::string RegistryError(F f) {
-    try {
-        f();
-    } catch (const ERegistryException& e) {
-        return e.Message();
-    }
-    return "<no error>";
-}
-
 class WriteFaults : public ConfigHomeTest {
 protected:
     void SetUp() override {
