@@ -8,6 +8,7 @@
 // same keys and values as an INI file, measured in the same run; it keeps a
 // section's path as one flat text, so on deep keys it does far less work.
 #include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -64,11 +65,12 @@ Texts TooDeep(int levels) {
     return t;
 }
 
-// The fastest of several runs, in seconds.
-double Fastest(const std::function<void()>& run) {
+// The fastest of several runs, in seconds; `prepare`, untimed, before each.
+double Fastest(const std::function<void()>& run, const std::function<void()>& prepare = [] {}) {
     double best = 1e9;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     for (int i = 0; i < 3 || (i < 50 && std::chrono::steady_clock::now() < until); ++i) {
+        prepare();
         const auto start = std::chrono::steady_clock::now();
         run();
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -77,7 +79,7 @@ double Fastest(const std::function<void()>& run) {
 }
 
 // Prints one line of the table; gives the parse time per byte.
-double Measure(const char* family, const std::string& size, const Texts& t, const QString& iniPath) {
+double Measure(const char* family, const std::string& size, const Texts& t, const QTemporaryDir& dir) {
     bool parsed = false;
     const double parse = Fastest([&] {
         hive::ParseError error;
@@ -93,13 +95,23 @@ double Measure(const char* family, const std::string& size, const Texts& t, cons
         std::snprintf(buf, sizeof buf, "%9.2f %7.1f", seconds * 1e3, seconds * 1e9 / static_cast<double>(written));
         write = buf;
     }
-    std::ofstream(iniPath.toStdString(), std::ios::binary) << t.ini;
     // The peer reads the file; so does the hive in use, and the read of a
-    // file this size is a small part of either.
-    const double peer = Fastest([&] {
-        QSettings settings(iniPath, QSettings::IniFormat);
-        if (settings.allKeys().isEmpty()) std::abort();
-    });
+    // file this size is a small part of either. QSettings keeps what it has
+    // read of a file for the next object on the same file: each run gets a
+    // file of its own.
+    QString iniPath;
+    int runs = 0;
+    const double peer = Fastest(
+        [&] {
+            QSettings settings(iniPath, QSettings::IniFormat);
+            if (settings.allKeys().isEmpty()) std::abort();
+        },
+        [&] {
+            if (!iniPath.isEmpty()) QFile::remove(iniPath);
+            iniPath = dir.filePath(QString("peer%1.ini").arg(++runs));
+            std::ofstream(iniPath.toStdString(), std::ios::binary) << t.ini;
+        });
+    QFile::remove(iniPath);
     const double bytes = static_cast<double>(t.hive.size());
     std::printf("%-22s %-14s %10zu %9.2f %7.1f %-18s %-7s %9.2f %7.1f %7.2f\n", family, size.c_str(), t.hive.size(),
                 parse * 1e3, parse * 1e9 / bytes, write.c_str(), parsed ? "ok" : "refused", peer * 1e3,
@@ -112,7 +124,6 @@ double Measure(const char* family, const std::string& size, const Texts& t, cons
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString ini = dir.filePath("peer.ini");
     std::printf("%-22s %-14s %10s %9s %7s %9s %7s %-7s %9s %7s %7s\n", "family", "size", "bytes", "parse ms", "ns/B",
                 "write ms", "ns/B", "result", "peer ms", "ns/B", "ratio");
     const struct {
@@ -129,7 +140,7 @@ int main(int argc, char** argv) {
     for (const auto& f : families) {
         double first = 0, last = 0;
         for (const int count : f.counts) {
-            const double nsPerByte = Measure(f.family, std::to_string(count) + " " + f.unit, f.make(count), ini);
+            const double nsPerByte = Measure(f.family, std::to_string(count) + " " + f.unit, f.make(count), dir);
             (first == 0 ? first : last) = nsPerByte;
         }
         const double growth = last / first, sizes = static_cast<double>(f.counts[3]) / f.counts[0];
