@@ -38,7 +38,7 @@ constexpr size_t kMaxPeers = 8;
 constexpr int kBacklog = 8;
 // How long a second copy tries to reach a first copy that does not take
 // its connection (hung, or not yet listening) before it ends quietly.
-constexpr auto kAnswerTimeout = std::chrono::milliseconds(500);
+constexpr auto kAnswerTimeout = std::chrono::milliseconds(300);
 constexpr auto kRetryInterval = std::chrono::milliseconds(20);
 // After accept() fails for want of file descriptors the listener rests
 // this long rather than spinning on the still-pending connection.
@@ -259,6 +259,9 @@ private:
         QObject::connect(it->notifier.get(), &QSocketNotifier::activated, it->notifier.get(), [this, it] { Read(it); });
         QObject::connect(timeout, &QTimer::timeout, it->notifier.get(), [this, it] { Drop(it); });
         timeout->start(kPeerTimeoutMs);
+        // A copy queued while this one was busy has sent its request
+        // already: take it now, before a later connection could push it out.
+        Read(it);
     }
 
     void Read(std::list<Peer>::iterator it)

@@ -1,14 +1,21 @@
-// A copy of a program using the single-instance service, for the two-process
-// tests. Usage: single_instance_helper NAME
+// A copy of a program using the single-instance service, for the
+// multi-process tests. Usage: single_instance_helper NAME [--leave-fds N]
 // Prints "second" and exits 0 when another copy holds NAME; otherwise prints
 // "first", waits for a raise request, prints "raised" (when it came on
-// the GUI thread) and exits 0 (exit 3
-// when none came within 20 s).
+// the GUI thread) and exits 0 (exit 3 when none came within 20 s).
+// --leave-fds N: after claiming, opens /dev/null until no descriptor is
+// left, then frees N of them, so that the copy runs at its limit.
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/os/SingleInstance.h"
 
@@ -27,8 +34,20 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         QCoreApplication::exit(0);
     };
+    std::vector<int> filler;
+    if (argc == 4 && std::strcmp(argv[2], "--leave-fds") == 0) {
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            filler.push_back(fd);
+        for (int n = std::atoi(argv[3]); n > 0 && !filler.empty(); --n) {
+            ::close(filler.back());
+            filler.pop_back();
+        }
+    }
     std::printf("first\n");
     std::fflush(stdout);
     QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
-    return app.exec();
+    const int status = app.exec();
+    for (int fd : filler)
+        ::close(fd);
+    return status;
 }
