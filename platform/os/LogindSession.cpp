@@ -28,17 +28,25 @@ QDBusMessage ManagerCall(const QString& method, const QVariantList& args)
     return call;
 }
 
-// Reads one property of a logind object; `got` receives its value, or an
-// invalid variant when the object or the property is not there.
-void ReadProperty(const QDBusConnection& system, QObject* context, const QString& path, const char* iface,
-                  const char* name, std::function<void(const QVariant&)> got)
+// Asks the manager for an object (`method` answers with its path), then
+// reads one property of it; `got` receives the value, or an invalid variant
+// when there is no such object or property.
+void PropertyOfObjectFrom(const QDBusConnection& system, QObject* context, const QString& method, const QVariant& arg,
+                          const char* iface, const char* name, std::function<void(const QVariant&)> got)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(kLogind, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get.setArguments({QLatin1String(iface), QLatin1String(name)});
-    CallAsync(system, get, context, [got = std::move(got)](const QDBusMessage& reply) {
-        const bool ok = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
-        got(ok ? reply.arguments().at(0).value<QDBusVariant>().variant() : QVariant());
+    CallAsync(system, ManagerCall(method, {arg}), context, [=](const QDBusMessage& reply) {
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            got({});
+            return;
+        }
+        const QString path = reply.arguments().at(0).value<QDBusObjectPath>().path();
+        QDBusMessage get = QDBusMessage::createMethodCall(kLogind, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get.setArguments({QLatin1String(iface), QLatin1String(name)});
+        CallAsync(system, get, context, [got](const QDBusMessage& value) {
+            const bool ok = value.type() == QDBusMessage::ReplyMessage && !value.arguments().isEmpty();
+            got(ok ? value.arguments().at(0).value<QDBusVariant>().variant() : QVariant());
+        });
     });
 }
 
@@ -47,16 +55,8 @@ void ReadProperty(const QDBusConnection& system, QObject* context, const QString
 Step SessionFrom(const char* method, QVariant arg)
 {
     return [method, arg](const QDBusConnection& system, QObject* context, Found found) {
-        CallAsync(system, ManagerCall(QLatin1String(method), {arg}), context,
-                  [system, context, found](const QDBusMessage& reply) {
-                      if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-                          found({});
-                          return;
-                      }
-                      const QString path = reply.arguments().at(0).value<QDBusObjectPath>().path();
-                      ReadProperty(system, context, path, "org.freedesktop.login1.Session", "Id",
-                                   [found](const QVariant& id) { found(id.toString()); });
-                  });
+        PropertyOfObjectFrom(system, context, QLatin1String(method), arg, "org.freedesktop.login1.Session", "Id",
+                             [found](const QVariant& id) { found(id.toString()); });
     };
 }
 
@@ -68,25 +68,17 @@ void FromEnvironment(const QDBusConnection&, QObject*, Found found)
 // The user object's Display property is (so): the session's id and path.
 void FromUsersDisplay(const QDBusConnection& system, QObject* context, Found found)
 {
-    CallAsync(system, ManagerCall(QStringLiteral("GetUser"), {static_cast<uint>(getuid())}), context,
-              [system, context, found](const QDBusMessage& reply) {
-                  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-                      found({});
-                      return;
-                  }
-                  const QString path = reply.arguments().at(0).value<QDBusObjectPath>().path();
-                  ReadProperty(system, context, path, "org.freedesktop.login1.User", "Display",
-                               [found](const QVariant& display) {
-                                   QString id;
-                                   if (display.canConvert<QDBusArgument>()) {
-                                       const auto arg = display.value<QDBusArgument>();
-                                       arg.beginStructure();
-                                       arg >> id;
-                                       arg.endStructure();
-                                   }
-                                   found(id);
-                               });
-              });
+    PropertyOfObjectFrom(system, context, QStringLiteral("GetUser"), static_cast<uint>(getuid()),
+                         "org.freedesktop.login1.User", "Display", [found](const QVariant& display) {
+                             QString id;
+                             if (display.canConvert<QDBusArgument>()) {
+                                 const auto arg = display.value<QDBusArgument>();
+                                 arg.beginStructure();
+                                 arg >> id;
+                                 arg.endStructure();
+                             }
+                             found(id);
+                         });
 }
 
 void TryFrom(const QDBusConnection& system, QObject* context, std::shared_ptr<const std::vector<Step>> steps,
