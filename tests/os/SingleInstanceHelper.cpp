@@ -6,6 +6,7 @@
 // --leave-fds N: after claiming, opens /dev/null until no descriptor is
 // left, then frees N of them, so that the copy runs at its limit.
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -18,6 +19,27 @@
 #include <vector>
 
 #include "platform/os/SingleInstance.h"
+
+// Under UndefinedBehaviorSanitizer the first member call on an object of a
+// polymorphic class checks its vtable through a pipe, which a copy at its
+// descriptor limit cannot make: make those calls while descriptors are free.
+void WarmUpTypeChecks()
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    {
+        QSocketNotifier notifier(fds[0], QSocketNotifier::Read);
+        notifier.setEnabled(false);
+        QTimer timer(&notifier);
+        timer.setSingleShot(true);
+        timer.start(1);
+        timer.stop();
+        (void)notifier.findChildren<QTimer*>();
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
 
 int main(int argc, char** argv)
 {
@@ -36,6 +58,7 @@ int main(int argc, char** argv)
     };
     std::vector<int> filler;
     if (argc == 4 && std::strcmp(argv[2], "--leave-fds") == 0) {
+        WarmUpTypeChecks();
         for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
             filler.push_back(fd);
         for (int n = std::atoi(argv[3]); n > 0 && !filler.empty(); --n) {

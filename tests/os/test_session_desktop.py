@@ -4,6 +4,7 @@ manager, a logind that answers late, and two login sessions of one user."""
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -23,6 +24,14 @@ VUVUVIRO, LOCK, LOGOFF = (118, 34), (278, 34), (350, 34)
 
 SETTINGS = dict(noreset="1", forced="0", timerenabled="0", confirmdialog="0", time="00:00", action="0",
                 hibernate="0", confirmtimer="0", autodisabletimer="0")
+
+
+def faketime_preload():
+    """LD_PRELOAD with libfaketime; a sanitizer runtime the program links
+    must come before it."""
+    linked = subprocess.run(["ldd", BINARY], capture_output=True, text=True, check=True).stdout
+    runtimes = [line.split("=>")[1].split()[0] for line in linked.splitlines() if "libasan" in line and "=>" in line]
+    return ":".join(runtimes + [FAKETIME])
 
 
 def seed(desk, **changes):
@@ -117,7 +126,7 @@ class SlowLogind(SessionCase):
         # Forced power-off on the bar; the daily timer suspends at 22:30:00,
         # ten seconds after the start.
         seed(desk, forced="1", timerenabled="1", time="22:30", action="4")
-        env = {"LD_PRELOAD": FAKETIME, "FAKETIME": "@2026-12-11 22:29:50", "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
+        env = {"LD_PRELOAD": faketime_preload(), "FAKETIME": "@2026-12-11 22:29:50", "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
         app, bar = self.start_bar(desk, env=env)
         icon = wait_until(lambda: desk.tray_icons() or None, 10, "the tray icon")[0]
 
