@@ -176,7 +176,7 @@ def serve(address, specs):
             values = {"ListInhibitors": [], "GetSessionByPID": SESSION_PATH, "GetSession": SESSION_PATH}
 
             def logind_call(_conn, _sender, _path, _iface, method, _params, invocation,
-                            manager_out=manager_out, values=values, delay=delay, fail=fail):
+                            manager_out=manager_out, values=values, options=options, delay=delay, fail=fail):
                 recorder.record(invocation)
                 value = values.get(method, options.get(method, "yes"))
                 answer(invocation, manager_out[method], value, delay, fail)
