@@ -13,7 +13,7 @@ public:
     std::vector<bool> TimerDrivenAtCall;
     TOsVersionInfo GetVersionEx() override { return inner_.GetVersionEx(); }
     void SetRealtimePriority() override { inner_.SetRealtimePriority(); }
-    bool EnableShutdownPrivilege(TShutdownRight r) override { return inner_.EnableShutdownPrivilege(r); }
+    void EnableShutdownPrivilege(TShutdownRight r, std::function<void(bool)> then) override { inner_.EnableShutdownPrivilege(r, std::move(then)); }
     void ExitWindowsEx(unsigned flags) override {
         Watch();
         inner_.ExitWindowsEx(flags);
