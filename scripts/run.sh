@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what building and running need (scripts/packages/run/), builds
-# the utility alone, without tests and benchmarks, into build-app/ (preset
-# "app") and starts it.
+# Installs what building and running need (scripts/packages/run/: the
+# virtual desktop's packages only when there is no display), builds the
+# utility alone, without tests and benchmarks, into build-app/ (preset "app")
+# and starts it.
 #
 # With DISPLAY set it runs on that display, as any desktop program (its exit
 # actions then act on this machine). Without a display it starts a private
@@ -14,7 +15,11 @@
 # Extra arguments go to the virtual desktop (--once: stop after the screenshot).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh run
+if [ -n "${DISPLAY:-}" ]; then
+  scripts/install-deps.sh run/build.txt
+else
+  scripts/install-deps.sh run
+fi
 cmake --preset app -G Ninja >/dev/null
 cmake --build --preset app --target DErerevov -j "$(nproc)"
 binary=build-app/app/DErerevov
