@@ -13,7 +13,8 @@ copy running on the machine can turn a start into a second copy:
   * first paint: from the end of the program's exec to the first pixels of
     its window "DErerevov" on the screen, as X DAMAGE reports them to the
     probe (the tray icon's window, which bears the same name, does not
-    count); median of --runs starts, the two programs taking turns;
+    count); median of --runs starts, the two programs taking turns; and the
+    processor time the program had used by then;
   * peak RSS: the kernel's high-water mark (VmHWM) after the idle interval;
   * idle wakeups per second: voluntary context switches of all its threads
     over --idle seconds once its window has come to rest.
@@ -34,9 +35,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop_rig import Desktop  # noqa: E402
 
 WINDOW = "DErerevov"
-FIRST_PAINT = re.compile(r"^first paint: pid (\d+) window (0x[0-9a-f]+) ms ([0-9.]+)$", re.M)
-# (key, goal, goal is a ratio to the peer)
-GOALS = [("first paint (ms)", 1.3, True), ("peak RSS (MB)", 1.25, True), ("idle wakeups per s", 2.0, False)]
+FIRST_PAINT = re.compile(r"^first paint: pid (\d+) window (0x[0-9a-f]+) ms ([0-9.]+) cpu-ms ([0-9.]+)$", re.M)
+# (key, goal, goal is a ratio to the peer); no goal for the processor time,
+# which is shown because a busy machine disturbs it far less than the first
+# paint's wall-clock time.
+GOALS = [("first paint (ms)", 1.3, True), ("CPU to first paint (ms)", None, True), ("peak RSS (MB)", 1.25, True),
+         ("idle wakeups per s", 2.0, False)]
 
 
 def voluntary_switches(pid):
@@ -72,7 +76,8 @@ class Start:
                 return match
             raise RuntimeError(f"{label} ended before its first paint:\n{self.proc.log()}")
         match = desk.wait_until(reported, 30, f"the first paint of {label}")
-        self.pid, self.window, self.ms = int(match.group(1)), int(match.group(2), 16), float(match.group(3))
+        self.pid, self.window = int(match.group(1)), int(match.group(2), 16)
+        self.ms, self.cpu_ms = float(match.group(3)), float(match.group(4))
 
     def end(self):
         self.proc.end()
@@ -101,6 +106,7 @@ def main():
 
     programs = {"DErerevov": args.binary, "peer": args.peer}
     paints = {label: [] for label in programs}
+    cpu = {label: [] for label in programs}
     figures = {}
     with Desktop(args.artefacts) as desk:
         for run in range(args.runs):
@@ -108,26 +114,31 @@ def main():
             for label in (list(programs) if run % 2 == 0 else list(reversed(programs))):
                 start = Start(desk, args.first_paint, programs[label], label)
                 paints[label].append(start.ms)
+                cpu[label].append(start.cpu_ms)
                 start.end()
         for label, program in programs.items():
             start = Start(desk, args.first_paint, program, label)
             wakeups, rss = idle_figures(desk, start, args.idle)
             desk.screenshot(f"idle-{label}")
             start.end()
-            figures[label] = {"first paint (ms)": statistics.median(paints[label]), "peak RSS (MB)": rss,
+            figures[label] = {"first paint (ms)": statistics.median(paints[label]),
+                              "CPU to first paint (ms)": statistics.median(cpu[label]), "peak RSS (MB)": rss,
                               "idle wakeups per s": wakeups}
 
     for label, values in paints.items():
         print(f"first paints of {label} (ms): " + " ".join(f"{v:.1f}" for v in sorted(values)))
-    print(f"{'measure':<22}{'DErerevov':>11}{'peer':>9}{'ratio':>8}{'goal':>10}  met")
+    print(f"{'measure':<24}{'DErerevov':>11}{'peer':>9}{'ratio':>8}{'goal':>10}  met")
     met_all = True
     for key, goal, relative in GOALS:
         ours, peer = figures["DErerevov"][key], figures["peer"][key]
         ratio_text = f"{ours / peer:8.2f}" if peer else f"{'-':>8}"
+        if goal is None:
+            print(f"{key:<24}{ours:11.1f}{peer:9.1f}{ratio_text}{'-':>10}")
+            continue
         met = (ours / peer if relative else ours) <= goal
         met_all &= met
         goal_text = f"<= {goal:.2f}x" if relative else f"<= {goal:.1f}"
-        print(f"{key:<22}{ours:11.1f}{peer:9.1f}{ratio_text}{goal_text:>10}  {'yes' if met else 'NO'}")
+        print(f"{key:<24}{ours:11.1f}{peer:9.1f}{ratio_text}{goal_text:>10}  {'yes' if met else 'NO'}")
     return 0 if met_all else 1
 
 

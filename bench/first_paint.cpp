@@ -3,12 +3,14 @@
 //
 //     first_paint [--own-network] NAME PROGRAM [ARGS...]
 //
-// prints one line "first paint: pid PID window 0xID ms MS" on stdout, MS
-// counted from the moment the program's exec succeeded to the first damage
-// of a top-level window named NAME (_NET_WM_NAME or WM_NAME) that does not
-// sit in the system tray: the tray icon's window bears the program's name
-// as well, and it maps earlier. Then waits for the program and ends with its
-// status. Nothing is polled: the X server sends the window's creation and
+// prints one line "first paint: pid PID window 0xID ms MS cpu-ms CPU" on
+// stdout, MS counted from the moment the program's exec succeeded to the
+// first damage of a top-level window named NAME (_NET_WM_NAME or WM_NAME)
+// that does not sit in the system tray: the tray icon's window bears the
+// program's name as well, and it maps earlier. CPU is the processor time
+// all the program's threads had used by then (the scheduler's own count,
+// which a busy machine disturbs far less than the wall-clock time). Then
+// waits for the program and ends with its status. Nothing is polled: the X server sends the window's creation and
 // its first damage, and the end of the exec shows as the close of a
 // close-on-exec pipe.
 //
@@ -16,6 +18,7 @@
 // program that claims an abstract socket name (one copy per user) then
 // cannot meet another copy that runs elsewhere on the machine. X and D-Bus
 // are still reached through their socket files.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -39,6 +42,25 @@ double NowMs()
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Processor time of all threads of the process so far, in ms.
+double CpuMsOf(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return -1;
+    double ns = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        if (std::FILE* f = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r")) {
+            unsigned long long onCpu = 0;
+            if (std::fscanf(f, "%llu", &onCpu) == 1) ns += static_cast<double>(onCpu);
+            std::fclose(f);
+        }
+    }
+    closedir(dir);
+    return ns / 1e6;
 }
 
 template <class T>
@@ -200,8 +222,9 @@ int main(int argc, char** argv)
         const double started = NowMs();
         for (;;) {
             if (const xcb_window_t window = display.Serve(name)) {
-                std::printf("first paint: pid %d window 0x%x ms %.2f\n", static_cast<int>(pid), window,
-                            NowMs() - started);
+                const double ms = NowMs() - started;
+                std::printf("first paint: pid %d window 0x%x ms %.2f cpu-ms %.2f\n", static_cast<int>(pid), window, ms,
+                            CpuMsOf(pid));
                 std::fflush(stdout);
                 break;
             }
