@@ -8,6 +8,13 @@ void TForm1::CreateLayout() {
     SetBorderStyle(TFormBorderStyle::bsNone);
     SetStayOnTop(true);
     SetShowInTaskbar(false);
+    // The bar slides in from beyond the screen edge and rests where the
+    // slide stops; a window manager would pull a managed window back into
+    // view, bounce it during the slide and place it by its own rules. So the
+    // window manager leaves the bar alone, and the bar takes the focus on
+    // its way in and keeps itself on top (ScrollTimerTimer); the application
+    // tells deactivation from the focus merely leaving (TApplication).
+    SetUnmanaged(true);
     SetClientSize(469, 69);
     SetColor(clBtnFace);
     OnShow = [this](TObject* s) { FormShow(s); };

@@ -12,6 +12,7 @@ void TForm2::CreateLayout() {
     SetName("Form2");
     SetCaption("Settings");
     SetBorderStyle(TFormBorderStyle::bsDialog);
+    SetShowInTaskbar(false);
     SetClientSize(438, 346);
     SetColor(clBtnFace);
     SetPosition(TFormPosition::poScreenCenter);
