@@ -26,13 +26,37 @@ public:
     TaskbarEntryWindow() {
         setFlags(Qt::Window);
         resize(1, 1);
-        QObject::connect(this, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-            if (state != Qt::WindowMinimized && isVisible())
-                QTimer::singleShot(0, this, [] {
-                    if (Application) Application->Restore();
-                });
-        });
     }
+
+    void ShowIconic() {
+        if (isVisible()) return;
+        iconic_ = false;
+        if (!watched_) {
+            watched_ = true;
+            WatchWmState(this, [this](TWmState state) { StateChanged(state); });
+        }
+        showMinimized();
+    }
+
+private:
+    void StateChanged(TWmState state) {
+        if (!isVisible()) return;
+        if (state == TWmState::Iconic) {
+            iconic_ = true;  // in the taskbar
+        } else if (state == TWmState::Normal && iconic_) {
+            QTimer::singleShot(0, this, [] {  // the user restored the entry
+                if (Application) Application->Restore();
+            });
+        } else if (state == TWmState::Normal) {
+            // Some window managers (mutter) map a window that asks to start
+            // iconic as a normal one: minimise it now that it is managed.
+            setWindowState(Qt::WindowNoState);
+            setWindowState(Qt::WindowMinimized);
+        }
+    }
+
+    bool watched_ = false;
+    bool iconic_ = false;  // the window manager has had it iconic since the show
 };
 
 }  // namespace
@@ -139,7 +163,7 @@ void TApplication::UpdateTaskbarEntry() {
         return;
     }
     entry.setTitle(QString::fromStdString(title_));
-    entry.showMinimized();
+    native_->taskbarEntry.ShowIconic();
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

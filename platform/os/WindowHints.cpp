@@ -292,7 +292,51 @@ private:
     bool known_ = false, present_ = false;
 };
 
+class WmStateWatch final : public QObject, public QAbstractNativeEventFilter {
+public:
+    WmStateWatch(QWindow* window, xcb_connection_t* connection, std::function<void(TWmState)> changed)
+        : QObject(window), window_(window), connection_(connection), wmState_(Atom(connection, "WM_STATE")),
+          changed_(std::move(changed))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~WmStateWatch() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->atom != wmState_ || notify->window != static_cast<xcb_window_t>(window_->winId()))
+            return false;
+        const uint32_t state = notify->state == XCB_PROPERTY_DELETE
+                                   ? 0
+                                   : Card32Property(connection_, notify->window, wmState_, wmState_);
+        changed_(state == 3 ? TWmState::Iconic : state == 1 ? TWmState::Normal : TWmState::Withdrawn);
+        return false;
+    }
+
+private:
+    QWindow* window_;
+    xcb_connection_t* connection_;
+    xcb_atom_t wmState_;
+    std::function<void(TWmState)> changed_;
+};
+
 } // namespace
+
+void WatchWmState(QWindow* window, std::function<void(TWmState)> changed)
+{
+    if (xcb_connection_t* connection = LiveX11Connection(); window && connection)
+        new WmStateWatch(window, connection, std::move(changed));
+}
 
 void ApplyWindowHints(QWindow* window, const TWindowHints& hints)
 {

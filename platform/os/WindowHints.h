@@ -42,6 +42,13 @@ enum class TFocusHolder {
 // nobody unless it stands for another program's active window.
 TFocusHolder FocusHolder();
 
+// ICCCM's WM_STATE of a window as the window manager sets it.
+enum class TWmState { Withdrawn, Normal, Iconic };
+// Calls `changed` whenever the window manager changes the window's WM_STATE
+// (not when the program asks for a change, only when it is made). The watch
+// ends with the window. Without an X connection it is never called.
+void WatchWmState(QWindow* window, std::function<void(TWmState)> changed);
+
 // Reports whether an XEmbed tray host (the owner of _NET_SYSTEM_TRAY_S0)
 // is there: first once the event loop runs (the question is asked now, the
 // answer read then, so start-up does not wait on the X server), then on

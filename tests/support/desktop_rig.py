@@ -377,7 +377,8 @@ class Desktop:
         """(x, y, width, height) of the first desktop's work area."""
         text = self.prop(None, "_NET_WORKAREA")
         values = [int(v) for v in text.partition("=")[2].split(",")[:4]] if "=" in text else []
-        return tuple(values) if len(values) == 4 else (0, 0, 0, 0)
+        # Unset (kwin without struts): the whole screen.
+        return tuple(values) if len(values) == 4 else (0, 0) + tuple(self.size)
 
     def geometry(self, window):
         """xwininfo's view of a window: x, y (absolute), width, height, mapped."""
@@ -435,8 +436,10 @@ class Desktop:
     # -- input and pictures ------------------------------------------------
 
     def click(self, x, y, button=1, repeat=1):
-        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat", str(repeat),
-               "--delay", "50", str(button))
+        # A synchronous move to where the pointer already is never completes.
+        here = re.findall(r"[xy]:(-?\d+)", self.x("xdotool", "getmouselocation", check=False))
+        move = [] if [int(v) for v in here] == [x, y] else ["mousemove", "--sync", str(x), str(y)]
+        self.x("xdotool", *move, "click", "--repeat", str(repeat), "--delay", "50", str(button))
 
     def click_window(self, window, x, y, button=1, repeat=1):
         """Clicks at (x, y) relative to the window."""
