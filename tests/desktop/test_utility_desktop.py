@@ -396,8 +396,9 @@ class NoTrayHost(UtilityCase):
         wait_until(lambda: [c for c in self.desk.logind.calls() if c[0] == "LockSession"] or None, 20,
                    "the daily timer's lock on the mock")
         self.assertTrue(app.alive())
-        # The entry brings the bar back, as the tray's "Show" item does.
-        self.desk.activate(entry)
+        # The entry brings the bar back, as the tray's "Show" item does. (It
+        # is gone at once, so no waiting for it to be active.)
+        self.desk.x("xdotool", "windowactivate", str(entry))
         wait_until(lambda: self.bar_visible(app), 5, "the bar back")
         self.desk.wait_at_rest(bar)
         wait_until(lambda: entry not in self.desk.client_list(), 5, "the taskbar entry gone")

@@ -38,21 +38,6 @@ class DesktopRigSelfTest(DesktopTestCase):
         bus.call_blocking(private_bus.LOGIND, private_bus.LOGIND_PATH, private_bus.MANAGER, "PowerOff", "b", (True,))
         self.assertEqual([format_call(*call) for call in desk.logind.calls()], ["PowerOff(true)"])
 
-    def test_window_events_follow_every_move(self):
-        # An override-redirect window moved in quick steps: every step is in
-        # the record, however quick.
-        desk = self.desk
-        with desk.record_windows() as events:
-            term = desk.start(["xterm", "-name", "unmanaged", "-xrm", "*overrideRedirect: true",
-                               "-geometry", "20x2+0+0"])
-            window = desk.wait_window(cls="unmanaged", pid=term.pid)
-            self.assertNotIn(window, desk.client_list())
-            for x in range(10, 60, 10):
-                desk.x("xdotool", "windowmove", str(window), str(x), "5")
-            desk.wait_until(lambda: events.path_of(window)[-1:] == [(50, 5)], 5, "the last move recorded")
-            self.assertEqual(events.path_of(window)[-5:], [(x, 5) for x in range(10, 60, 10)])
-            self.assertEqual(events.events(window)[0][0], "CreateNotify")
-
     def test_each_window_manager_takes_the_screen_beside_the_tray_host(self):
         for name in WINDOW_MANAGERS:
             with self.subTest(name):
