@@ -68,8 +68,9 @@ void TForm1::CreateLayout() {
     ScrollTimer = timer(10, false, &TForm1::ScrollTimerTimer);
     CloseTimer = timer(2000, false, &TForm1::CloseTimerTimer);
     Timer1 = timer(1000, true, &TForm1::Timer1Timer);
-    // The bar's window state keeps it out of the taskbar, so this timer has
-    // nothing to catch every 10 ms; it stays off (see HideTimerTimer).
+    // No window of the program gets into the taskbar unless meant to (the
+    // application's entry while minimised with no tray host), so this timer
+    // has nothing to catch every 10 ms; it stays off (see HideTimerTimer).
     HideTimer = timer(10, false, &TForm1::HideTimerTimer);
 
     PopupMenu1 = new TPopupMenu(this);

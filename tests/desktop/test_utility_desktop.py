@@ -85,12 +85,20 @@ class UtilityCase(DesktopTestCase):
 
     def start_utility(self, env=None):
         app = self.desk.start([BINARY], name="DErerevov", env=env)
-        bar = self.desk.wait_window(name=BAR, pid=app.pid, timeout=20)
+        bar = self.wait_for_the_bar(app)
         geometry = self.desk.wait_at_rest(bar, timeout=20)
         icon = None
         if self.desk.tray:
             icon = wait_until(lambda: self.desk.tray_icons() or None, 10, "the tray icon embedded")[0]
         return app, bar, geometry, icon
+
+    def wait_for_the_bar(self, app):
+        def shown():
+            if not app.alive():
+                raise AssertionError(f"DErerevov ended at start with status {app.returncode}: a copy run by "
+                                     "another test of this user on this machine counts as the first copy")
+            return (self.desk.windows(name=BAR, pid=app.pid) or [None])[0]
+        return wait_until(shown, 20, "the bar")
 
     def bar_visible(self, app):
         return bool(self.desk.windows(name=BAR, pid=app.pid, visible=True))
@@ -138,7 +146,7 @@ class UtilityCase(DesktopTestCase):
         env = {"LD_PRELOAD": FAKETIME, "FAKETIME": f"@2026-12-11 22:29:{60 - lead:02d}",
                "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
         app = self.desk.start([BINARY], name="DErerevov", env=env)
-        bar = self.desk.wait_window(name=BAR, pid=app.pid, timeout=20)
+        bar = self.wait_for_the_bar(app)
         self.desk.logind.clear_calls()
         return app, bar
 
