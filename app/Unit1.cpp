@@ -121,8 +121,9 @@ void TForm1::Timer1Timer(TObject*) {
 }
 
 void TForm1::HideTimerTimer(TObject*) {
-    // There is no separate application window here: the bar's own window
-    // state keeps it out of the taskbar. Re-assert it.
+    // The application's window shows in the taskbar only on purpose
+    // (minimised with no tray host to stand for the program), and the bar
+    // never does. Re-assert the bar's state.
     SetShowInTaskbar(false);
 }
 

@@ -8,6 +8,13 @@ void TForm1::CreateLayout() {
     SetBorderStyle(TFormBorderStyle::bsNone);
     SetStayOnTop(true);
     SetShowInTaskbar(false);
+    // The bar slides in from beyond the screen edge and rests where the
+    // slide stops; a window manager would pull a managed window back into
+    // view, bounce it during the slide and place it by its own rules. So the
+    // window manager leaves the bar alone, and the bar takes the focus on
+    // its way in and keeps itself on top (ScrollTimerTimer); the application
+    // tells deactivation from the focus merely leaving (TApplication).
+    SetUnmanaged(true);
     SetClientSize(469, 69);
     SetColor(clBtnFace);
     OnShow = [this](TObject* s) { FormShow(s); };
@@ -61,8 +68,9 @@ void TForm1::CreateLayout() {
     ScrollTimer = timer(10, false, &TForm1::ScrollTimerTimer);
     CloseTimer = timer(2000, false, &TForm1::CloseTimerTimer);
     Timer1 = timer(1000, true, &TForm1::Timer1Timer);
-    // The bar's window state keeps it out of the taskbar, so this timer has
-    // nothing to catch every 10 ms; it stays off (see HideTimerTimer).
+    // No window of the program gets into the taskbar unless meant to (the
+    // application's entry while minimised with no tray host), so this timer
+    // has nothing to catch every 10 ms; it stays off (see HideTimerTimer).
     HideTimer = timer(10, false, &TForm1::HideTimerTimer);
 
     PopupMenu1 = new TPopupMenu(this);

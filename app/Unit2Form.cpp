@@ -12,6 +12,7 @@ void TForm2::CreateLayout() {
     SetName("Form2");
     SetCaption("Settings");
     SetBorderStyle(TFormBorderStyle::bsDialog);
+    SetShowInTaskbar(false);
     SetClientSize(438, 346);
     SetColor(clBtnFace);
     SetPosition(TFormPosition::poScreenCenter);
@@ -32,9 +33,17 @@ void TForm2::CreateLayout() {
     RadioButton5 = PlaceCaptioned<TRadioButton>(this, GroupBox1, 48, 96, 97, 17, "Lock Computer");
     RadioButton3 = PlaceCaptioned<TRadioButton>(this, GroupBox1, 48, 112, 89, 17, "Logoff");
     for (TRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5}) r->SetEnabled(false);
-    Label6 = PlaceLabel(this, GroupBox1, 50, 136, 125, 13, "AT TIME (HH:MM) :         :");
+    const AnsiString atTime = "AT TIME (HH:MM) :         :";
+    Label6 = PlaceLabel(this, GroupBox1, 50, 136, 125, 13, atTime);
     Edit2 = Place<TEdit>(this, GroupBox1, 152, 134, 19, 21);
     Edit3 = Place<TEdit>(this, GroupBox1, 176, 134, 19, 21);
+    // The label's last colon stands in the gap between the hour and the
+    // minute edit, wherever the desktop's font puts it; the blanks before
+    // it lie under the hour edit.
+    Label6->WidenToFitContent();
+    const int gapCentre = (Edit2->Left() + Edit2->Width() + Edit3->Left()) / 2;
+    const int colonCentre = Label6->TextWidth(atTime.substr(0, atTime.size() - 1)) + Label6->TextWidth(":") / 2;
+    Label6->SetLeft(gapCentre - colonCentre);
     for (TEdit* e : {Edit2, Edit3}) {
         e->SetMaxLength(2);
         e->SetText("00");

@@ -6,6 +6,8 @@ void TForm3::CreateLayout() {
     SetName("Form3");
     SetCaption("Varnell Vuvuviro - Confirm Action");
     SetBorderStyle(TFormBorderStyle::bsSingle);
+    SetBorderIcons(biSystemMenu);
+    SetShowInTaskbar(false);
     SetClientSize(376, 240);
     SetColor(clBtnFace);
     SetStayOnTop(true);

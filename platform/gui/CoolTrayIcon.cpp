@@ -7,69 +7,88 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/MenusNative.h"
+#include "platform/os/WindowHints.h"
 
 struct TCoolTrayIcon::Native {
-    QSystemTrayIcon icon;
+    // The toolkit's icon asks the session bus for a StatusNotifier host when
+    // it is made, and waits for the answer: it is made once the event loop
+    // runs, so the bar's start does not wait on the bus.
+    std::unique_ptr<QSystemTrayIcon> icon;
+    QIcon picture;
     // Opening the menu at the first click would swallow the second click of
     // a double click, so a left click waits for the double-click interval.
     QTimer clickDelay;
+    QObject lifetime;  // ends the deferred work and the host watch with us
 };
 
 TCoolTrayIcon::TCoolTrayIcon(TComponent* owner) : TComponent(owner), native_(std::make_unique<Native>()) {
     native_->clickDelay.setSingleShot(true);
     QObject::connect(&native_->clickDelay, &QTimer::timeout, [this] { NativeSingleClick(); });
-    QObject::connect(&native_->icon, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason r) {
-        switch (r) {
-        case QSystemTrayIcon::Trigger:
-            native_->clickDelay.start(QApplication::doubleClickInterval());
-            break;
-        case QSystemTrayIcon::DoubleClick:
-            native_->clickDelay.stop();
-            NativeDoubleClick();
-            break;
-        default:
-            break;  // Context: the toolkit opens the context menu itself
-        }
+    QTimer::singleShot(0, &native_->lifetime, [this] {
+        auto icon = std::make_unique<QSystemTrayIcon>(native_->picture);
+        icon->setToolTip(QString::fromStdString(hint_));
+        if (menu_) icon->setContextMenu(&menu_->NativeMenu().menu);
+        QObject::connect(icon.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason r) {
+            switch (r) {
+            case QSystemTrayIcon::Trigger:
+                native_->clickDelay.start(QApplication::doubleClickInterval());
+                break;
+            case QSystemTrayIcon::DoubleClick:
+                native_->clickDelay.stop();
+                NativeDoubleClick();
+                break;
+            default:
+                break;  // Context: the toolkit opens the context menu itself
+            }
+        });
+        icon->setVisible(iconVisible_);
+        native_->icon = std::move(icon);
     });
+    WatchXEmbedTrayHost(&native_->lifetime, [this](bool present) { NativeHostChanged(present); });
 }
 
-TCoolTrayIcon::~TCoolTrayIcon() { native_->icon.hide(); }
+TCoolTrayIcon::~TCoolTrayIcon() {
+    if (native_->icon) native_->icon->hide();
+}
 
 void TCoolTrayIcon::SetIconVisible(bool on) {
     iconVisible_ = on;
-    native_->icon.setVisible(on);
+    if (native_->icon) native_->icon->setVisible(on);
+    UpdateApplication();
 }
 
 void TCoolTrayIcon::SetIconResource(const AnsiString& resource) {
-    native_->icon.setIcon(QIcon(QString::fromStdString(resource)));
+    native_->picture = QIcon(QString::fromStdString(resource));
+    if (native_->icon) native_->icon->setIcon(native_->picture);
+    QApplication::setWindowIcon(native_->picture);
 }
 
 void TCoolTrayIcon::SetHint(const AnsiString& hint) {
     hint_ = hint;
-    native_->icon.setToolTip(QString::fromStdString(hint));
+    if (native_->icon) native_->icon->setToolTip(QString::fromStdString(hint));
 }
 
 void TCoolTrayIcon::SetPopupMenu(TPopupMenu* menu) {
     menu_ = menu;
-    native_->icon.setContextMenu(menu ? &menu->NativeMenu().menu : nullptr);
+    if (native_->icon) native_->icon->setContextMenu(menu ? &menu->NativeMenu().menu : nullptr);
 }
 
 void TCoolTrayIcon::SetMinimizeToTray(bool on) {
-    if (!Application) return;
-    if (!on) {
-        Application->OnMinimize = nullptr;
-        Application->OnRestore = nullptr;
-        return;
-    }
-    Application->OnMinimize = [](TObject*) {
-        if (Application->MainForm()) Application->MainForm()->Hide();
-    };
-    Application->OnRestore = [](TObject*) {
-        if (Application->MainForm()) Application->MainForm()->Show();
-    };
+    minimizeToTray_ = on;
+    UpdateApplication();
 }
 
-bool TCoolTrayIcon::Embedded() const { return native_->icon.isVisible() && QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TCoolTrayIcon::Embedded() const { return iconVisible_ && hostPresent_; }
+
+void TCoolTrayIcon::NativeHostChanged(bool present) {
+    hostPresent_ = present;
+    UpdateApplication();
+}
+
+void TCoolTrayIcon::UpdateApplication() {
+    // A hidden icon still counts: the program hides it only on its way out.
+    if (Application) Application->SetShownInTray(minimizeToTray_ && hostPresent_);
+}
 
 void TCoolTrayIcon::NativeSingleClick() {
     if (leftPopup_ && menu_) menu_->PopupAtCursor();

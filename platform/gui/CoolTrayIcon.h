@@ -15,6 +15,7 @@ public:
     bool IconVisible() const { return iconVisible_; }
     // Shows the icon, or removes it at once.
     void SetIconVisible(bool on);
+    // Also the program's icon for its windows and its taskbar entry.
     void SetIconResource(const AnsiString& resource);
     const AnsiString& Hint() const { return hint_; }
     void SetHint(const AnsiString& hint);
@@ -22,8 +23,11 @@ public:
     TPopupMenu* PopupMenu() const { return menu_; }
     // The menu opens on a left click as well.
     void SetLeftPopup(bool on) { leftPopup_ = on; }
-    // When the application is minimised the main form hides; when it is
-    // restored the main form shows again.
+    // While the icon is in a tray host it stands for the minimised
+    // application, which then has no taskbar entry. Without a host (none
+    // running, or it went away) the minimised application keeps its
+    // taskbar entry, so the program can always be reached; the switch
+    // follows hosts that come and go.
     void SetMinimizeToTray(bool on);
     // True while a tray host shows the icon.
     bool Embedded() const;
@@ -33,12 +37,17 @@ public:
     // Layer-internal: a click that was not the first of a double click.
     void NativeSingleClick();
     void NativeDoubleClick();
+    // Layer-internal: a tray host came or went.
+    void NativeHostChanged(bool present);
 
 private:
+    void UpdateApplication();
     struct Native;
     std::unique_ptr<Native> native_;
     TPopupMenu* menu_ = nullptr;
     AnsiString hint_;
     bool iconVisible_ = false;
     bool leftPopup_ = false;
+    bool minimizeToTray_ = false;
+    bool hostPresent_ = false;
 };

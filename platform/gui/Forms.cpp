@@ -9,15 +9,63 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/gui/QtColors.h"
 #include "platform/os/WindowHints.h"
 
 TApplication* Application = nullptr;
 
+namespace {
+
+// The application's own window: never shown except minimised, when it is the
+// program's entry in the taskbar. Restored from there (the user clicked the
+// entry), it hands over to Application->Restore at once.
+class TaskbarEntryWindow : public QWindow {
+public:
+    TaskbarEntryWindow() {
+        setFlags(Qt::Window);
+        resize(1, 1);
+    }
+
+    void ShowIconic() {
+        if (isVisible()) return;
+        iconic_ = false;
+        if (!watched_) {
+            watched_ = true;
+            WatchWmState(this, [this](TWmState state) { StateChanged(state); });
+        }
+        showMinimized();
+    }
+
+private:
+    void StateChanged(TWmState state) {
+        if (!isVisible()) return;
+        if (state == TWmState::Iconic) {
+            iconic_ = true;  // in the taskbar
+        } else if (state == TWmState::Normal && iconic_) {
+            QTimer::singleShot(0, this, [] {  // the user restored the entry
+                if (Application) Application->Restore();
+            });
+        } else if (state == TWmState::Normal) {
+            // Some window managers (mutter) map a window that asks to start
+            // iconic as a normal one: minimise it now that it is managed.
+            setWindowState(Qt::WindowNoState);
+            setWindowState(Qt::WindowMinimized);
+        }
+    }
+
+    bool watched_ = false;
+    bool iconic_ = false;  // the window manager has had it iconic since the show
+};
+
+}  // namespace
+
 struct TApplication::Native {
     Native(int& argc, char** argv) : app(argc, argv) {}
     QApplication app;
+    QTimer deactivationCheck;
+    TaskbarEntryWindow taskbarEntry;
 };
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
@@ -25,15 +73,44 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
     native_ = std::make_unique<Native>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;
-    // Focus moving between our own windows can pass through a short
-    // inactive state; only a lasting one is a deactivation.
+    // Focus moving between our own windows passes through a short inactive
+    // state: only a lasting one is looked at, and then the X server is asked
+    // where the focus went.
+    native_->deactivationCheck.setSingleShot(true);
+    QObject::connect(&native_->deactivationCheck, &QTimer::timeout, &native_->app, [this] { CheckDeactivation(); });
     QObject::connect(&native_->app, &QGuiApplication::applicationStateChanged, &native_->app, [this](Qt::ApplicationState s) {
-        if (s != Qt::ApplicationInactive) return;
-        QTimer::singleShot(50, &native_->app, [this] {
-            if (QGuiApplication::applicationState() == Qt::ApplicationInactive && OnDeactivate)
-                RunHandler([this] { OnDeactivate(this); });
-        });
+        if (s == Qt::ApplicationActive) native_->deactivationCheck.stop();
+        else if (s == Qt::ApplicationInactive) native_->deactivationCheck.start(50);
     });
+}
+
+void TApplication::CheckDeactivation() {
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) return;
+    switch (FocusHolder()) {
+    case TFocusHolder::Us:
+        return;  // the focus-in is on its way
+    case TFocusHolder::Nobody:
+        // Nobody took the focus: it goes back to our window, and we keep
+        // looking until one of ours has it or another application takes it.
+        if (HandFocusBack()) native_->deactivationCheck.start(100);
+        return;
+    case TFocusHolder::OtherApplication:
+    case TFocusHolder::Unknown:
+        if (OnDeactivate) RunHandler([this] { OnDeactivate(this); });
+        return;
+    }
+}
+
+bool TApplication::HandFocusBack() {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        modal->activateWindow();
+        return true;
+    }
+    if (mainForm_ && mainForm_->Visible() && !minimized_) {
+        mainForm_->Activate();
+        return true;
+    }
+    return false;  // nothing of ours on screen to hold it
 }
 
 TApplication::~TApplication() {
@@ -51,20 +128,42 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
     terminated_ = true;
+    native_->taskbarEntry.hide();
     QCoreApplication::quit();
 }
 
 void TApplication::Minimize() {
     minimized_ = true;
+    if (mainForm_) mainForm_->Hide();
+    UpdateTaskbarEntry();
     if (OnMinimize) RunHandler([this] { OnMinimize(this); });
-    else if (mainForm_) mainForm_->Widget()->showMinimized();
 }
 
 void TApplication::Restore() {
     if (!minimized_) return;
     minimized_ = false;
+    UpdateTaskbarEntry();
+    if (mainForm_) mainForm_->Show();
     if (OnRestore) RunHandler([this] { OnRestore(this); });
-    else if (mainForm_) mainForm_->Widget()->showNormal();
+}
+
+void TApplication::SetShownInTray(bool on) {
+    shownInTray_ = on;
+    UpdateTaskbarEntry();
+}
+
+bool TApplication::TaskbarEntryShown() const { return native_->taskbarEntry.isVisible(); }
+
+void TApplication::UpdateTaskbarEntry() {
+    QWindow& entry = native_->taskbarEntry;
+    const bool wanted = minimized_ && !shownInTray_ && !terminated_;
+    if (wanted == entry.isVisible()) return;
+    if (!wanted) {
+        entry.hide();
+        return;
+    }
+    entry.setTitle(QString::fromStdString(title_));
+    native_->taskbarEntry.ShowIconic();
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -95,6 +194,10 @@ protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         form_->Close();
+    }
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange && isMinimized()) form_->NativeMinimized();
     }
 
 private:
@@ -155,7 +258,7 @@ void TForm::SetCaption(const AnsiString& caption) {
 
 void TForm::SetClientSize(int width, int height) {
     Widget()->resize(width, height);
-    if (border_ != TFormBorderStyle::bsSingle) Widget()->setFixedSize(width, height);
+    if (border_ != TFormBorderStyle::bsNone) Widget()->setFixedSize(width, height);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
@@ -175,6 +278,11 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
     ApplyWindowFlags();
 }
 
+void TForm::SetBorderIcons(unsigned icons) {
+    borderIcons_ = icons;
+    ApplyWindowFlags();
+}
+
 void TForm::SetStayOnTop(bool on) {
     stayOnTop_ = on;
     ApplyWindowFlags();
@@ -185,29 +293,53 @@ void TForm::SetShowInTaskbar(bool on) {
     ApplyWindowFlags();
 }
 
+void TForm::SetUnmanaged(bool on) {
+    unmanaged_ = on;
+    ApplyWindowFlags();
+}
+
+void TForm::SetOwnedByApplication() {
+    ownedByApplication_ = true;
+    ApplyWindowFlags();
+}
+
 void TForm::ApplyWindowFlags() {
+    // A dialog of the application is transient: Qt names the application's
+    // group leader in WM_TRANSIENT_FOR, since the main form it belongs to
+    // may be a window the window manager does not manage.
+    const Qt::WindowFlags framed = (ownedByApplication_ || border_ == TFormBorderStyle::bsDialog ? Qt::Dialog : Qt::Window) |
+                                   Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     Qt::WindowFlags f;
     switch (border_) {
-    case TFormBorderStyle::bsNone: f = Qt::Window | Qt::FramelessWindowHint; break;
+    case TFormBorderStyle::bsNone:
+        f = (showInTaskbar_ ? Qt::Window : Qt::Tool) | Qt::FramelessWindowHint;
+        break;
     case TFormBorderStyle::bsSingle:
-        f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        f = framed;
+        if (borderIcons_ & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (borderIcons_ & biMinimize) f |= Qt::WindowMinimizeButtonHint;
+        if (borderIcons_ & biMaximize) f |= Qt::WindowMaximizeButtonHint;
         break;
-    case TFormBorderStyle::bsDialog:
-        f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        break;
+    case TFormBorderStyle::bsDialog: f = framed | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint; break;
     }
-    if (!showInTaskbar_) f = (f & ~Qt::WindowType_Mask) | Qt::Tool;
     if (stayOnTop_) f |= Qt::WindowStaysOnTopHint;
+    if (unmanaged_) f |= Qt::BypassWindowManagerHint;
     const bool wasVisible = Widget()->isVisible();
     Widget()->setWindowFlags(f);
     if (wasVisible) Widget()->show();
 }
 
 void TForm::PrepareNativeWindow() {
-    if (!showInTaskbar_) {
-        Widget()->winId();  // the native window exists before it is mapped
-        ApplyBarWindowHints(Widget()->windowHandle());
+    TWindowHints hints;
+    hints.SkipTaskbar = !showInTaskbar_;
+    hints.Above = stayOnTop_;
+    if (border_ != TFormBorderStyle::bsNone) {
+        hints.Resizable = false;
+        hints.Minimizable = border_ == TFormBorderStyle::bsSingle && (borderIcons_ & biMinimize);
+        hints.Maximizable = border_ == TFormBorderStyle::bsSingle && (borderIcons_ & biMaximize);
     }
+    Widget()->winId();  // the native window exists before it is mapped
+    ApplyWindowHints(Widget()->windowHandle(), hints);
     if (position_ == TFormPosition::poScreenCenter && !centred_) {
         centred_ = true;
         if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -229,7 +361,10 @@ void TForm::Show() {
 void TForm::Hide() { Widget()->hide(); }
 
 void TForm::ShowModal() {
-    if (modalLoop_) return;
+    if (modalLoop_) {
+        Activate();  // already up: bring it to the front
+        return;
+    }
     ModalLoop loop;
     modalLoop_ = &loop;
     modal_ = true;
@@ -246,18 +381,45 @@ void TForm::Close() {
     bool canClose = true;
     if (OnCloseQuery) RunHandler([&] { OnCloseQuery(this, canClose); });
     if (!canClose) return;
+    HandFocusToMainForm();
     Hide();
     if (modalLoop_) modalLoop_->loop.quit();
     if (Application && Application->MainForm() == this) Application->Terminate();
 }
 
+// A closing dialog gives the focus back to the form it was opened over, as
+// the owner of a window gets it back on the desktop this program was made
+// for; left to itself the window manager would pass it to some other
+// application's window, or to none. Asked before the dialog goes, the
+// window manager never sees the focus leave the application.
+void TForm::HandFocusToMainForm() {
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    if (!main || main == this || !main->Visible() || Application->Minimized() || !Active()) return;
+    main->Activate();
+}
+
 void TForm::Activate() {
+    if (unmanaged_ && TakeInputFocus(Widget()->windowHandle())) return;
     Widget()->raise();
     Widget()->activateWindow();
 }
 
+bool TForm::Active() const { return Widget()->isActiveWindow(); }
+
 void TForm::NativeShown() {
     if (OnShow) RunHandler([this] { OnShow(this); });
+}
+
+// A form without a minimise box is not minimised: where the window manager
+// offers it anyway, the form comes straight back, so a dialog the program
+// waits on can never vanish without a way back to it.
+void TForm::NativeMinimized() {
+    if (border_ == TFormBorderStyle::bsSingle && (borderIcons_ & biMinimize)) return;
+    QTimer::singleShot(0, Widget(), [this] {
+        if (!Widget()->isVisible()) return;
+        Widget()->showNormal();
+        Activate();
+    });
 }
 
 bool TForm::NativeKeyPreview(char key) {

@@ -89,3 +89,24 @@ TEST_F(Lifetime, TrayMenuItemsInOrder) {
     EXPECT_EQ(captions, (std::vector<AnsiString>{"&Show Vuvuviromenu", "Show S&ettings", "-", "&Timer active", "-", "&Close Program"}));
     EXPECT_EQ(Form1->CoolTrayIcon1->Hint(), "Varnell Vuvuviro 1.21");
 }
+
+TEST_F(Lifetime, ResidentWithoutATrayHostTheProgramKeepsATaskbarEntry) {
+    SetTimerOn(true);
+    Form1->CoolTrayIcon1->NativeHostChanged(false);
+    Form1->AppDeactivate(nullptr);
+    EXPECT_FALSE(Form1->Visible());
+    EXPECT_TRUE(Application->TaskbarEntryShown());
+    // A tray host that comes takes over; one that goes hands back.
+    Form1->CoolTrayIcon1->NativeHostChanged(true);
+    EXPECT_FALSE(Application->TaskbarEntryShown());
+    Form1->CoolTrayIcon1->NativeHostChanged(false);
+    EXPECT_TRUE(Application->TaskbarEntryShown());
+    Form1->ShowWindow1Click(nullptr);
+    EXPECT_FALSE(Application->TaskbarEntryShown());
+    EXPECT_TRUE(Form1->Visible());
+    // With a host the minimised program is in the tray only.
+    Form1->CoolTrayIcon1->NativeHostChanged(true);
+    Form1->AppDeactivate(nullptr);
+    EXPECT_TRUE(Application->Minimized());
+    EXPECT_FALSE(Application->TaskbarEntryShown());
+}

@@ -7,7 +7,6 @@ system bus."""
 
 import datetime
 import os
-import subprocess
 import sys
 import time
 import unittest
@@ -19,18 +18,6 @@ BINARY = os.environ["DEREREVOV_BINARY"]
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 SETTINGS = dict(noreset="1", forced="1", timerenabled="1", confirmdialog="0", time="22:30", action="1",
                 hibernate="0", confirmtimer="0", autodisabletimer="0")
-
-
-def own_network_namespace():
-    """The command prefix that runs a program in a network namespace of its
-    own, where one can be made (root): the single-instance name is an
-    abstract socket, one per user and network namespace, and copies of the
-    program that other tests run at the same time must not meet this one."""
-    try:
-        made = subprocess.run(["unshare", "--net", "true"], capture_output=True, timeout=10).returncode == 0
-    except (OSError, subprocess.TimeoutExpired):
-        made = False
-    return ["unshare", "--net"] if made else []
 
 
 class DailyTimerUnderClockSteps(DesktopTestCase):
@@ -63,7 +50,7 @@ class DailyTimerUnderClockSteps(DesktopTestCase):
     def start_on_shifted_clock(self):
         env = {"LD_PRELOAD": FAKETIME, "FAKETIME_TIMESTAMP_FILE": self.offset_file, "FAKETIME_NO_CACHE": "1",
                "FAKETIME_DONT_FAKE_MONOTONIC": "1", "TZ": "UTC"}
-        app = self.desk.start(own_network_namespace() + [BINARY], name="DErerevov", env=env)
+        app = self.desk.start([BINARY], name="DErerevov", env=env)
         # libfaketime keeps a semaphore and shared memory named after the
         # process, removed only when it exits by itself; a process ended by
         # a signal leaves them, and a later one with the same PID fails.

@@ -17,12 +17,18 @@ TEST(WindowHints, DoNothingWithoutAnXConnection)
     ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
     QWindow window;
     window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    ApplyBarWindowHints(&window); // must not reach xcb with a null connection
+    ApplyWindowHints(&window, {true, true, false, false, false}); // must not reach xcb with a null connection
+    EXPECT_FALSE(TakeInputFocus(&window));
+    EXPECT_EQ(FocusHolder(), TFocusHolder::Unknown);
     window.show();
     window.hide();
     window.show();
     EXPECT_TRUE(window.isVisible());
-    ApplyBarWindowHints(nullptr);
+    ApplyWindowHints(nullptr, {});
+    bool reported = false;
+    WatchXEmbedTrayHost(&window, [&](bool) { reported = true; });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reported);
 }
 
 struct PlatformCase {

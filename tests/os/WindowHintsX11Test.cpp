@@ -70,7 +70,7 @@ TEST(WindowHintsX11, BarIsOutOfTheTaskbarAndAboveAfterEveryShow)
     QWindow window;
     window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window.setGeometry(2, 600, 469, 69);
-    ApplyBarWindowHints(&window);
+    ApplyWindowHints(&window, {true, true});
     window.show();
     EXPECT_TRUE(HasBarStates(window));
     // Withdrawing drops the state; the next show must bring it back.

@@ -74,7 +74,7 @@ class XfceLogoff(SessionCase):
     session manager's requests."""
 
     def start_session(self, forced):
-        desk = self.desktop(window_manager=False)
+        desk = self.desktop(wm=False)
         self.notes = os.path.join(desk.folder, "client-notes")
         session = XfceSession(desk, clients=[[SESSION_CLIENT, self.notes]])
         # The client has registered once it got the session manager's first

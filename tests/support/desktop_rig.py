@@ -1,13 +1,20 @@
 #!/usr/bin/python3
 """A private virtual desktop for end-to-end tests of the utility.
 
-One `Desktop` is: Xvfb on a free display, openbox, the XEmbed tray host
-`trayer` at the bottom right with a strut, a session bus of its own, a
-private system bus with the logind mock (see private_bus.py), and its own
-HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR. Nothing started on it can reach
-the machine's logind or session manager: `start` refuses to run a program
-unless the system bus in its environment is the private one and logind on it
-is the mock process.
+One `Desktop` is: Xvfb on a free display, a window manager from the table
+WINDOW_MANAGERS (openbox unless told: Desktop(wm=...), or RIG_WM in the
+environment), a tray host from TRAY_HOSTS on one screen edge (the XEmbed
+host `trayer`, with a strut) or none, a session bus of its own, a private
+system bus with the logind mock (see private_bus.py), and its own HOME,
+XDG_CONFIG_HOME and XDG_RUNTIME_DIR. Nothing started on it can reach the
+machine's logind or session manager: `start` refuses to run a program unless
+the system bus in its environment is the private one and logind on it is the
+mock process.
+
+Each window manager and tray host is a spec: its command, the condition that
+says it is ready (never a fixed sleep), and what it does differently
+(`quirks`, free text that the tests read). A compositor or another host is
+added the same way.
 
 Writing a case (unittest):
 
@@ -18,21 +25,24 @@ Writing a case (unittest):
             app = self.desk.start([BINARY], name="DErerevov")
             bar = self.desk.wait_window(name="DErerevov", pid=app.pid)
             geometry = self.desk.wait_at_rest(bar)
-            self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.desk.net_wm_state(bar))
             self.desk.screenshot("start")
             self.assertEqual(self.desk.logind.calls(), [])
             self.assertEqual(app.wait(timeout=3), 0)
 
-Each case gets a fresh desktop; its screenshots and logs go to
-$RIG_ARTEFACTS/<case>/ (default: ./rig-artefacts), a screenshot "final" is
-taken at the end of every case, and every process is ended by its PID.
-All waits are polls against a deadline (TimeoutError names what was awaited).
+A case class may set `tray = False`, `tray_edge = "left"` (or override
+`desktop_options()`); the window manager comes from RIG_WM. Each case gets a
+fresh desktop; its screenshots and logs go to
+$RIG_ARTEFACTS/<window manager>/<case>/ (default: ./rig-artefacts), a
+screenshot "final" is taken at the end of every case, and every process is
+ended by its PID. All waits are polls against a deadline (TimeoutError names
+what was awaited); `record_windows` follows windows through the X server's
+own events, for movements too quick to poll.
 
 From the shell:
 
-    desktop_rig.py run [--artefacts DIR] [--timeout S] -- CMD ARGS...
+    desktop_rig.py run [--wm NAME] [--artefacts DIR] [--timeout S] -- CMD ARGS...
         runs CMD on a fresh desktop and exits with its status;
-    desktop_rig.py show [--artefacts DIR] [--once] [--window NAME] BINARY
+    desktop_rig.py show [--wm NAME] [--artefacts DIR] [--once] [--window NAME] BINARY
         starts BINARY, saves a screenshot once its window NAME (default
         "DErerevov", the bar) is at rest,
         then prints every call the logind mock receives until BINARY ends
@@ -49,14 +59,67 @@ import sys
 import tempfile
 import time
 import unittest
+from typing import Callable, NamedTuple
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import private_bus  # noqa: E402
 from private_bus import LogindMock, PrivateBus, SafetyError, format_call, wait_until  # noqa: E402,F401
 
-TRAYER = ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
-          "--height", "28", "--SetDockType", "true", "--SetPartialStrut", "true"]
-TRAY_HEIGHT = 28
+class WindowManager(NamedTuple):
+    """A window manager the rig can run: started on a fresh X server (never
+    with --replace over another one), ready once the window named by
+    _NET_SUPPORTING_WM_CHECK carries `wm_name`."""
+    name: str
+    argv: tuple
+    wm_name: str
+    env: dict = {}
+    # What it does differently from the others, as the tests meet it.
+    quirks: frozenset = frozenset()
+
+
+# Quirks.
+OFFERS_MINIMIZE_ON_DIALOGS = "offers minimise on every dialog whatever its Motif hints say"
+
+WINDOW_MANAGERS = {wm.name: wm for wm in (
+    WindowManager("openbox", ("openbox", "--sm-disable"), "Openbox", quirks=frozenset({OFFERS_MINIMIZE_ON_DIALOGS})),
+    WindowManager("xfwm4", ("xfwm4", "--sm-client-disable"), "Xfwm4"),
+    # GNOME's window manager and compositor, as an X11 one; its settings
+    # stay in memory (no dconf service on the private bus).
+    WindowManager("mutter", ("mutter", "--x11", "--sm-disable"), "Mutter", env={"GSETTINGS_BACKEND": "memory"}),
+    WindowManager("kwin_x11", ("kwin_x11",), "KWin"),
+)}
+DEFAULT_WM = "openbox"
+
+
+class TrayHost(NamedTuple):
+    """A tray host on one screen edge, reserving `thickness` pixels there."""
+    name: str
+    argv: Callable[[str], list]  # edge -> command
+    window: dict                 # criteria of its window (see Desktop.windows)
+    thickness: int
+
+
+TRAY_HOSTS = {host.name: host for host in (
+    # The XEmbed host of GTK 2, docked at the right end (bottom end) of its edge.
+    TrayHost("trayer", lambda edge: ["trayer", "--edge", edge, "--align", "right", "--widthtype", "pixel",
+                                     "--width", "120", "--height", "28", "--SetDockType", "true",
+                                     "--SetPartialStrut", "true"],
+             {"cls": "trayer", "name": "panel"}, 28),
+)}
+DEFAULT_TRAY = "trayer"
+EDGES = ("bottom", "top", "left", "right")
+TRAY_HEIGHT = TRAY_HOSTS[DEFAULT_TRAY].thickness
+
+
+def unavailable(wm):
+    """Why a window manager cannot run here (None when it can)."""
+    spec = WINDOW_MANAGERS.get(wm)
+    if spec is None:
+        return f"no window manager {wm!r} in the rig's table"
+    if not shutil.which(spec.argv[0]):
+        return f"{spec.argv[0]} is not installed (scripts/install-deps.sh installs it)"
+    return None
+
 
 # Variables of the caller's own desktop session that must not leak in.
 FOREIGN_VARIABLES = ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_SESSION_ID", "XDG_CURRENT_DESKTOP",
@@ -109,12 +172,18 @@ class Proc:
 class Desktop:
     """The virtual desktop; use as a context manager."""
 
-    def __init__(self, artefacts, size=(1024, 768), tray=True, window_manager=True):
+    def __init__(self, artefacts, size=(1024, 768), tray=True, wm=None, tray_edge="bottom"):
+        """tray: True for the default host, a name from TRAY_HOSTS, or False
+        for none; wm: a name from WINDOW_MANAGERS (default: $RIG_WM or
+        openbox), or False for none (a session manager that starts its own
+        window manager; it then calls wait_work_area itself)."""
         self.artefacts = os.path.abspath(artefacts)
         self.size = size
-        self.tray = tray
-        # False: no openbox, for a session manager that starts its own.
-        self.window_manager = window_manager
+        self.wm = None if wm is False else WINDOW_MANAGERS[wm or os.environ.get("RIG_WM") or DEFAULT_WM]
+        self.tray_host = TRAY_HOSTS[DEFAULT_TRAY if tray is True else tray] if tray else None
+        self.tray = bool(self.tray_host)
+        self.tray_edge = tray_edge
+        self.tray_window = None
         self.procs = []
         self._services = []
         self.logind = None
@@ -162,20 +231,31 @@ class Desktop:
             "NO_AT_BRIDGE": "1",
         })
         # The tray host goes first: a panel mapped while openbox is still
-        # taking over the screen can stay unmapped, whereas openbox adopts
-        # windows that are already mapped when it starts.
-        if self.tray:
-            self._service(TRAYER, "trayer")
-            self.tray_window = self.wait_window(cls="trayer", name="panel")
-        if self.window_manager:
-            self._service(["openbox", "--sm-disable"], "openbox")
-            wait_until(lambda: "window id" in self.prop(None, "_NET_SUPPORTING_WM_CHECK"), 10, "openbox")
+        # taking over the screen can stay unmapped, whereas every window
+        # manager here adopts windows that are already mapped when it starts.
+        if self.tray_host:
+            self._service(self.tray_host.argv(self.tray_edge), self.tray_host.name)
+            self.tray_window = self.wait_window(**self.tray_host.window)
+        if self.wm:
+            self._service(list(self.wm.argv), self.wm.name, dict(self.env, **self.wm.env))
+            wait_until(self._wm_ready, 20, f"{self.wm.name} managing the screen")
             self.wait_work_area()
 
-    def wait_work_area(self, timeout=10):
+    def wait_work_area(self, timeout=20):
         """Waits until the window manager's work area leaves out the tray host's strut."""
-        work_height = self.size[1] - (TRAY_HEIGHT if self.tray else 0)
-        wait_until(lambda: self.workarea()[3] == work_height, timeout, "the work area with the tray host's strut")
+        expected = self.expected_workarea()
+        wait_until(lambda: self.workarea() == expected, timeout, f"the work area {expected}")
+
+    def _wm_ready(self):
+        check = self.prop(None, "_NET_SUPPORTING_WM_CHECK").split("#")[-1].strip()
+        return check.startswith("0x") and self.wm.wm_name in self.prop_strings(int(check, 16), "_NET_WM_NAME")
+
+    def expected_workarea(self):
+        """(x, y, width, height) of the work area the tray host's strut leaves."""
+        width, height = self.size
+        t = self.tray_host.thickness if self.tray_host else 0
+        return {"bottom": (0, 0, width, height - t), "top": (0, t, width, height - t),
+                "left": (t, 0, width - t, height), "right": (0, 0, width - t, height)}[self.tray_edge]
 
     def _dir(self, name):
         path = os.path.join(self.folder, name)
@@ -199,8 +279,8 @@ class Desktop:
             raise RuntimeError("Xvfb did not start (see Xvfb.log)")
         return ":" + number
 
-    def _service(self, argv, name):
-        proc = self._popen(argv, name)
+    def _service(self, argv, name, env=None):
+        proc = self._popen(argv, name, env)
         self._services.append(proc)
         return proc
 
@@ -303,7 +383,8 @@ class Desktop:
         """(x, y, width, height) of the first desktop's work area."""
         text = self.prop(None, "_NET_WORKAREA")
         values = [int(v) for v in text.partition("=")[2].split(",")[:4]] if "=" in text else []
-        return tuple(values) if len(values) == 4 else (0, 0, 0, 0)
+        # Unset (kwin without struts): the whole screen.
+        return tuple(values) if len(values) == 4 else (0, 0) + tuple(self.size)
 
     def geometry(self, window):
         """xwininfo's view of a window: x, y (absolute), width, height, mapped."""
@@ -331,16 +412,40 @@ class Desktop:
 
     def tray_icons(self):
         """Client windows embedded in the tray host (they keep their WM_CLASS)."""
+        if not self.tray_window:
+            return []
         tree = self.x("xwininfo", "-tree", "-id", str(self.tray_window), check=False).splitlines()[1:]
         return [int(line.split()[0], 16) for line in tree
                 if line.strip().startswith("0x") and re.search(r'\("[^"]+" "[^"]+"\)', line)
                 and int(line.split()[0], 16) != self.tray_window]
 
+    def window_ids(self, window, name):
+        """The window ids a property of `window` (None: the root) holds."""
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", self.prop(window, name).partition("#")[2])]
+
+    def active_window(self):
+        """_NET_ACTIVE_WINDOW: the managed window the window manager counts as active (0: none)."""
+        return (self.window_ids(None, "_NET_ACTIVE_WINDOW") or [0])[0]
+
+    def client_list(self):
+        """_NET_CLIENT_LIST: the windows the window manager manages (what taskbars list)."""
+        return self.window_ids(None, "_NET_CLIENT_LIST")
+
+    def focused_window(self):
+        """The window that holds the keyboard focus, as the X server says."""
+        return int(self.x("xdotool", "getwindowfocus", "-f", check=False).strip() or 0)
+
+    def record_windows(self):
+        """Starts recording the top-level windows' X events; see WindowEvents."""
+        return WindowEvents(self)
+
     # -- input and pictures ------------------------------------------------
 
     def click(self, x, y, button=1, repeat=1):
-        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat", str(repeat),
-               "--delay", "50", str(button))
+        # A synchronous move to where the pointer already is never completes.
+        here = re.findall(r"[xy]:(-?\d+)", self.x("xdotool", "getmouselocation", check=False))
+        move = [] if [int(v) for v in here] == [x, y] else ["mousemove", "--sync", str(x), str(y)]
+        self.x("xdotool", *move, "click", "--repeat", str(repeat), "--delay", "50", str(button))
 
     def click_window(self, window, x, y, button=1, repeat=1):
         """Clicks at (x, y) relative to the window."""
@@ -361,12 +466,91 @@ class Desktop:
         return path
 
 
+class WindowEvents:
+    """The X server's own record of the top-level windows: creation, mapping,
+    every move and resize, unmapping and destruction, as xev sees them on the
+    root window. Catches every step of a movement however quick, which
+    polling cannot. Use as a context manager, or call stop()."""
+
+    count = 0
+    BLOCK = re.compile(r"^(\w+) event, serial \d+, synthetic (\w+), window 0x[0-9a-f]+,(.*?)(?:\n\n|\Z)",
+                       re.S | re.M)
+
+    def __init__(self, desk):
+        self.desk = desk
+        WindowEvents.count += 1
+        # Line-buffered, so that what happened is in the file as it happens.
+        self.proc = desk._popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure", "-event", "property"],
+                                f"xev-{WindowEvents.count}", desk.env)
+        # Listening once a property change of ours shows up.
+        ping = f"{os.getpid()}-{time.monotonic_ns()}"
+        def heard():
+            desk.x("xprop", "-root", "-f", "_RIG_PING", "8s", "-set", "_RIG_PING", ping)
+            return "_RIG_PING" in self.text()
+        wait_until(heard, 10, "xev listening on the root window", interval=0.05)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def stop(self):
+        self.proc.end()
+
+    def text(self):
+        return self.proc.log()
+
+    def events(self, window):
+        """[(kind, fields)] for one window, in order: kind is CreateNotify,
+        ConfigureNotify, MapNotify, UnmapNotify, DestroyNotify, ...; fields
+        holds x, y, width, height where the event has them."""
+        found = []
+        for kind, synthetic, body in self.BLOCK.findall(self.text()):
+            if synthetic != "NO" or not re.search(rf"\bwindow {window:#x}\b", body):
+                continue
+            fields = {}
+            if m := re.search(r"\((-?\d+),(-?\d+)\), width (\d+), height (\d+)", body):
+                fields = dict(zip(("x", "y", "width", "height"), map(int, m.groups())))
+            found.append((kind, fields))
+        return found
+
+    def path_of(self, window, since_map=True):
+        """The positions (x, y) the window took, in order, repeats dropped;
+        with since_map, from its (last) mapping on."""
+        events = self.events(window)
+        if since_map:
+            maps = [i for i, (kind, _) in enumerate(events) if kind == "MapNotify"]
+            if maps:
+                # The position at the mapping is the last one set before it.
+                before = [f for kind, f in events[:maps[-1]] if kind in ("ConfigureNotify", "CreateNotify")]
+                events = [("ConfigureNotify", before[-1])] if before else []
+                events += self.events(window)[maps[-1]:]
+        path = []
+        for kind, f in events:
+            if kind == "ConfigureNotify" and (not path or path[-1] != (f["x"], f["y"])):
+                path.append((f["x"], f["y"]))
+        return path
+
+
 class DesktopTestCase(unittest.TestCase):
-    """A unittest case with a fresh desktop in self.desk."""
+    """A unittest case with a fresh desktop in self.desk, on the window
+    manager named by RIG_WM (default openbox); a case that needs another
+    desktop overrides desktop_options()."""
+
+    tray = True
+    tray_edge = "bottom"
+
+    def desktop_options(self):
+        return {"tray": self.tray, "tray_edge": self.tray_edge}
 
     def setUp(self):
+        wm = os.environ.get("RIG_WM") or DEFAULT_WM
+        reason = unavailable(wm)
+        if reason:
+            self.skipTest(reason)
         base = os.environ.get("RIG_ARTEFACTS", os.path.join(os.getcwd(), "rig-artefacts"))
-        self.desk = Desktop(os.path.join(base, self.id().split(".", 1)[-1]))
+        self.desk = Desktop(os.path.join(base, wm, self.id().split(".", 1)[-1]), wm=wm, **self.desktop_options())
         self.desk.__enter__()
         self.addCleanup(self.desk.close)
         self.addCleanup(self._final_screenshot)
@@ -381,7 +565,7 @@ class DesktopTestCase(unittest.TestCase):
 # -- command line ----------------------------------------------------------
 
 def run_command(args):
-    with Desktop(args.artefacts) as desk:
+    with Desktop(args.artefacts, wm=args.wm) as desk:
         proc = desk.start(args.command, name=os.path.basename(args.command[0]))
         try:
             status = proc.wait(args.timeout)
@@ -392,8 +576,8 @@ def run_command(args):
 
 
 def show(args):
-    with Desktop(args.artefacts) as desk:
-        print(f"Virtual desktop on DISPLAY={desk.display} (Xvfb, openbox, trayer); "
+    with Desktop(args.artefacts, wm=args.wm) as desk:
+        print(f"Virtual desktop on DISPLAY={desk.display} (Xvfb, {desk.wm.name}, trayer); "
               "logind is a mock on a private system bus.", flush=True)
         app = desk.start([args.binary], name=os.path.basename(args.binary))
         window = desk.wait_window(pid=app.pid, name=args.window, timeout=30)
@@ -422,10 +606,12 @@ def main():
     sub = parser.add_subparsers(dest="mode", required=True)
     run = sub.add_parser("run", help="run a command on a fresh desktop")
     run.add_argument("--artefacts", default="rig-artefacts")
+    run.add_argument("--wm", choices=sorted(WINDOW_MANAGERS), help="window manager (default: $RIG_WM or openbox)")
     run.add_argument("--timeout", type=float, default=60)
     run.add_argument("command", nargs="+")
     shw = sub.add_parser("show", help="show a program on a fresh desktop")
     shw.add_argument("--artefacts", default="rig-artefacts")
+    shw.add_argument("--wm", choices=sorted(WINDOW_MANAGERS), help="window manager (default: $RIG_WM or openbox)")
     shw.add_argument("--once", action="store_true")
     shw.add_argument("--window", default="DErerevov", help="name of the window to wait for (a regular expression)")
     shw.add_argument("binary")

@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_rig import DesktopTestCase, SafetyError, format_call  # noqa: E402
+from desktop_rig import WINDOW_MANAGERS, Desktop, DesktopTestCase, SafetyError, format_call, unavailable  # noqa: E402
 import private_bus  # noqa: E402
 
 
@@ -37,6 +37,17 @@ class DesktopRigSelfTest(DesktopTestCase):
         bus = desk.system_bus.connection()
         bus.call_blocking(private_bus.LOGIND, private_bus.LOGIND_PATH, private_bus.MANAGER, "PowerOff", "b", (True,))
         self.assertEqual([format_call(*call) for call in desk.logind.calls()], ["PowerOff(true)"])
+
+    def test_each_window_manager_takes_the_screen_beside_the_tray_host(self):
+        for name in WINDOW_MANAGERS:
+            with self.subTest(name):
+                reason = unavailable(name)
+                if reason:
+                    self.skipTest(reason)
+                for edge in ("top", "left"):
+                    with Desktop(os.path.join(self.desk.artefacts, name + "-" + edge), wm=name, tray_edge=edge) as d:
+                        self.assertEqual(d.workarea(), d.expected_workarea())
+                        self.assertTrue(d.tray_icons() == [] and d.tray_window)
 
     def test_end_by_pid_and_refusal_of_the_real_system_bus(self):
         desk = self.desk

@@ -2,8 +2,8 @@
 """Xfce's real session manager, xfce4-session from Debian, on a desktop of
 desktop_rig.
 
-The desktop must be made without openbox (`Desktop(..., window_manager=
-False)`): with no saved session, xfce4-session starts its fallback session,
+The desktop must be made without a window manager of the rig
+(`Desktop(..., wm=False)`): with no saved session, xfce4-session starts its fallback session,
 which here is xfwm4 plus the given clients, written into the desktop's own
 XDG_CONFIG_HOME. xfconfd, which xfce4-session reads its settings from, is
 started on the desktop's private session bus (that bus starts nothing by
@@ -12,7 +12,7 @@ xfce4-session could start are off. Everything runs with the desktop's
 environment, so its power calls reach the desktop's logind mock, never the
 machine's.
 
-    with Desktop(folder, window_manager=False) as desk:
+    with Desktop(folder, wm=False) as desk:
         session = XfceSession(desk, clients=[[CLIENT, notes]])
         env = session.client_environment()   # SESSION_MANAGER and the desktop name
         ...
