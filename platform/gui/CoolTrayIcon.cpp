@@ -7,6 +7,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/MenusNative.h"
+#include "platform/gui/QtPictures.h"
 #include "platform/os/WindowHints.h"
 
 struct TCoolTrayIcon::Native {
@@ -58,7 +59,7 @@ void TCoolTrayIcon::SetIconVisible(bool on) {
 }
 
 void TCoolTrayIcon::SetIconResource(const AnsiString& resource) {
-    native_->picture = QIcon(QString::fromStdString(resource));
+    native_->picture = PictureIcon(QString::fromStdString(resource));
     if (native_->icon) native_->icon->setIcon(native_->picture);
     QApplication::setWindowIcon(native_->picture);
 }
