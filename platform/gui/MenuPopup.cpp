@@ -20,13 +20,15 @@ QWindow* AnchorWindow(const QMenu& menu) {
 }  // namespace
 
 void PopupMenuAt(QMenu& menu, const QPoint& at) {
-    menu.hide();  // a second click opens it afresh at its own point
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         // X11, native or through XWayland: the menu is an override-redirect
-        // window that the client places itself, at the panel's point.
+        // window that the client places itself, at the panel's point; a
+        // second click opens it afresh at its own point.
+        menu.hide();
         menu.popup(at);
         return;
     }
+    if (menu.isVisible()) return;  // it cannot move, and hiding it races the compositor
     // Native Wayland gives a client no screen coordinates. A popup exists
     // only attached to a surface of ours that has had input, placed relative
     // to it; Qt makes it one when a window of ours is the transient parent.
