@@ -81,6 +81,7 @@ struct TStatusNotifierTray::Native {
 
     void Publish();
     void Withdraw();
+    void ExportMenu();
     void RegisterWithWatcher();
     void Announce(const char* signal);
 };
@@ -89,12 +90,17 @@ void TStatusNotifierTray::Native::Publish() {
     if (!bus.isConnected()) return;
     serviceName = NewServiceName();
     bus.registerVirtualObject(kItemPath, &object, QDBusConnection::SingleNode);
-    menuExporter = std::make_unique<DBusMenuExporter>(menu, bus, kMenuPath);
+    ExportMenu();
     if (!bus.registerService(serviceName)) {
         Withdraw();
         return;
     }
     RegisterWithWatcher();
+}
+
+void TStatusNotifierTray::Native::ExportMenu() {
+    menuExporter.reset();
+    if (menu) menuExporter = std::make_unique<DBusMenuExporter>(menu, bus, kMenuPath);
 }
 
 void TStatusNotifierTray::Native::Withdraw() {
@@ -146,7 +152,9 @@ QVariant StatusNotifierObject::Property(const QString& name) const {
     // With the menu on a left click too, the item is "only a menu": panels
     // that draw the exported menu then open it on either button.
     if (name == QLatin1String("ItemIsMenu")) return t.leftPopup;
-    if (name == QLatin1String("Menu")) return QVariant::fromValue(QDBusObjectPath(kMenuPath));
+    // "/NO_DBUSMENU" is the protocol's path for no menu.
+    if (name == QLatin1String("Menu"))
+        return QVariant::fromValue(QDBusObjectPath(t.menu ? kMenuPath : QStringLiteral("/NO_DBUSMENU")));
     return {};
 }
 
@@ -189,16 +197,19 @@ QDBusMessage StatusNotifierObject::Reply(const QDBusMessage& call) {
     }
     const QPoint at(args.at(0).toInt(), args.at(1).toInt());
     // The panel waits for the reply: what the click does runs after it.
+    auto popup = [t, at] {
+        if (t->menu) PopupMenuAt(*t->menu, at);
+    };
     if (member == QLatin1String("Activate")) {
-        if (t->leftPopup) QTimer::singleShot(0, t->menu, [t, at] { PopupMenuAt(*t->menu, at); });
+        if (t->leftPopup) QTimer::singleShot(0, &t->watcherWatch, popup);
         return call.createReply();
     }
     if (member == QLatin1String("ContextMenu")) {
-        QTimer::singleShot(0, t->menu, [t, at] { PopupMenuAt(*t->menu, at); });
+        QTimer::singleShot(0, &t->watcherWatch, popup);
         return call.createReply();
     }
     if (member == QLatin1String("SecondaryActivate")) {
-        QTimer::singleShot(0, t->menu, [t] {
+        QTimer::singleShot(0, &t->watcherWatch, [t] {
             if (t->owner->OnSecondaryActivate) t->owner->OnSecondaryActivate();
         });
         return call.createReply();
@@ -269,10 +280,9 @@ bool TStatusNotifierTray::WatcherPresent() {
            qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toBool();
 }
 
-TStatusNotifierTray::TStatusNotifierTray(TPopupMenu* menu) : native_(std::make_unique<Native>()) {
+TStatusNotifierTray::TStatusNotifierTray() : native_(std::make_unique<Native>()) {
     RegisterDBusTrayTypes();
     native_->owner = this;
-    native_->menu = &menu->NativeMenu().menu;
     native_->watcherWatch.setConnection(native_->bus);
     native_->watcherWatch.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
     native_->watcherWatch.setWatchedServices(kWatcherServices);
@@ -284,6 +294,11 @@ TStatusNotifierTray::TStatusNotifierTray(TPopupMenu* menu) : native_(std::make_u
 }
 
 TStatusNotifierTray::~TStatusNotifierTray() { native_->Withdraw(); }
+
+void TStatusNotifierTray::SetPopupMenu(TPopupMenu* menu) {
+    native_->menu = menu ? &menu->NativeMenu().menu : nullptr;
+    if (!native_->serviceName.isEmpty()) native_->ExportMenu();
+}
 
 void TStatusNotifierTray::SetIconResource(const AnsiString& resource) {
     native_->icon = QIcon(QString::fromStdString(resource));

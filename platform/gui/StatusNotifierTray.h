@@ -23,13 +23,15 @@ public:
     // panel can host the item: then this tray is the one to use.
     static bool WatcherPresent();
 
-    // The menu must outlive the tray. One tray per process: the item's
-    // objects have fixed paths on the session bus.
-    explicit TStatusNotifierTray(TPopupMenu* menu);
+    // One tray per process: the item's objects have fixed paths on the
+    // session bus.
+    TStatusNotifierTray();
     ~TStatusNotifierTray();
     TStatusNotifierTray(const TStatusNotifierTray&) = delete;
     TStatusNotifierTray& operator=(const TStatusNotifierTray&) = delete;
 
+    // The menu must outlive the tray (or be replaced first).
+    void SetPopupMenu(TPopupMenu* menu);
     void SetIconResource(const AnsiString& resource);
     // Title and tool tip of the item.
     void SetHint(const AnsiString& hint);

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv);
     app.SetTitle("Varnell Vuvuviro");
     TPopupMenu menu(nullptr);
-    TStatusNotifierTray tray(&menu);
+    TStatusNotifierTray tray;
     for (const char* caption : {"&Show Vuvuviromenu", "Show S&ettings", "-", "&Timer active", "-", "&Close Program"}) {
         TMenuItem* item = menu.Add(caption);
         item->OnClick = [item](TObject*) { Say("clicked", item->Caption()); };
@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
         tray.SetVisible(false);
         Say("removed");
     };
+    tray.SetPopupMenu(&menu);
     tray.OnSecondaryActivate = [] { Say("secondary"); };
     tray.SetIconResource(":/pictures/icon-32.png");
     tray.SetHint("Varnell Vuvuviro 1.21");
