@@ -7,6 +7,7 @@ name, and the bar lands where the table below records for that compositor.
 On native Wayland the program says once on stderr why the bar cannot slide
 in from the screen edge. Screenshots and logs go to $RIG_ARTEFACTS/<case>/."""
 
+import glob
 import os
 import sys
 import unittest
@@ -15,7 +16,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from wayland_rig import open_session, wait_until  # noqa: E402
 
 BINARY = os.environ["DEREREVOV_BINARY"]
-APP_ID = "com.varnell.Vuvuviro"
+# The installed desktop entry's name, which the windows must carry.
+ENTRIES = glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "*.desktop"))
+APP_ID = os.path.basename(ENTRIES[0])[:-len(".desktop")] if len(ENTRIES) == 1 else sys.exit(f"one entry: {ENTRIES}")
 BAR = (469, 69)
 WIDTH, HEIGHT = 1024, 768
 NATIVE_NOTE = "on native Wayland the compositor places every window"
