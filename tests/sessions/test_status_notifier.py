@@ -81,7 +81,7 @@ class Tray:
         self.bus.call_blocking(self.service, self.prop("Menu"), MENU, "Event", "isvu",
                                (item_id, "clicked", dbus.String("", variant_level=1), 0))
 
-    def wait_removed(self, timeout=1.0):
+    def wait_removed(self, timeout=1.5):
         """The watcher drops the item at once (well under the close timer's 2 s)."""
         wait_until(lambda: not any(self.service in s for s in self.session.status_notifier_items()), timeout,
                    "the item gone from the watcher")

@@ -41,6 +41,20 @@ def at_rest_above_bottom_edge(bar, session):
     return bar["x"] == 2 and HEIGHT - BAR[1] - 3 <= bar["y"] <= HEIGHT - BAR[1]
 
 
+def centred_by_sway_over_x11(bar, session):
+    """Through XWayland sway manages the bar like any X11 window and ignores
+    where it puts itself: floating and centred, as natively."""
+    managed = [w for w in session.toplevels() if w.get("x11_class") == APP_ID]
+    return len(managed) == 1 and centred_floating(managed[0], session) and \
+        (managed[0]["x"], managed[0]["y"]) == (bar["x"], bar["y"])
+
+
+def unknown(bar, session):
+    """mutter tells no client where its windows are: nothing to read back;
+    the program only has to keep running."""
+    return True
+
+
 def placed_by_weston_xwm(bar, session):
     """weston's X window manager ignores where the bar puts itself: it frames
     the window (shadow included) and shows the bar at (64, 64) of the output,
@@ -51,6 +65,8 @@ def placed_by_weston_xwm(bar, session):
 # compositor, through XWayland, what the bar does there
 CASES = [
     ("sway", False, centred_floating),
+    ("sway", True, centred_by_sway_over_x11),
+    ("mutter", False, unknown),
     ("weston", False, on_output_below_panel),
     ("weston", True, placed_by_weston_xwm),
     ("mutter", True, at_rest_above_bottom_edge),
@@ -67,6 +83,12 @@ class WaylandSessions(unittest.TestCase):
 
     def check_native(self, session, placement):
         app = session.start([BINARY], name="DErerevov")
+        if session.toplevels() is None:
+            wait_until(lambda: NATIVE_NOTE in app.log() or not app.alive(), 20, "the program on native Wayland")
+            with self.assertRaises(TimeoutError, msg=app.log()):
+                app.wait(timeout=1)  # an abort comes at once
+            self.assertEqual(app.log().count(NATIVE_NOTE), 1, app.log())
+            return
         bar = session.wait_toplevel(app_id=APP_ID, title="DErerevov", pid=app.pid, proc=app, timeout=20)
         self.assertEqual((bar["width"], bar["height"]), BAR, bar)
         self.assertTrue(placement(bar, session), f"{session.kind}: {placement.__doc__} Found: {bar}")
