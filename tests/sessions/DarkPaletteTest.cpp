@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,11 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/AppServices.h"
-#include "app/Unit1.h"
-#include "app/Unit2.h"
-#include "app/Unit3.h"
-#include "platform/os/RecordingExitServices.h"
+#include "tests/app/AppFixture.h"
 
 namespace {
 
@@ -140,42 +135,22 @@ void Save(QWidget* form, const char* file) {
     EXPECT_TRUE(Grab(form).save(folder + QLatin1Char('/') + QLatin1String(file)));
 }
 
-class FixedClock : public IClock {
-public:
-    TTimeOfDay Now() const override { return {12, 0, 0, 0}; }
-};
-
-class DarkPalette : public ::testing::Test {
+// The forms as start-up makes them, after the desktop's theme has set the
+// application's palette.
+class DarkPalette : public AppFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(config_.isValid());
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        AppServices().Exit = &os_;
-        AppServices().Clock = &clock_;
-        AppServices().Screen = [] { return TScreenMetrics{1024, 768, Rect(0, 0, 1024, 738)}; };
+        AppFixture::SetUp();
         saved_ = QApplication::palette();
-        QApplication::setPalette(AdwaitaDark());  // before the forms exist, as at start-up
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
-        Application->CreateForm(Form3);
+        QApplication::setPalette(AdwaitaDark());
+        CreateForms();
     }
     void TearDown() override {
         Form1->ScrollTimer->SetEnabled(false);
         Form3->Timer1->SetEnabled(false);
-        delete Form3;
-        delete Form2;
-        delete Form1;
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
-        Application->BeginNewRun();
+        AppFixture::TearDown();
         QApplication::setPalette(saved_);
-        AppServices().Exit = nullptr;
-        AppServices().Clock = nullptr;
     }
-    QTemporaryDir config_;
-    RecordingExitServices os_;
-    FixedClock clock_;
     QPalette saved_;
 };
 

@@ -10,6 +10,7 @@ in from the screen edge. Screenshots and logs go to $RIG_ARTEFACTS/<case>/."""
 import glob
 import os
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -111,17 +112,24 @@ class WaylandSessions(unittest.TestCase):
             return None
         window = wait_until(bar_window, 20, "the bar mapped through XWayland")
         self.assertEqual(session.x_class(window), ["DErerevov", APP_ID])
-        g = wait_until(lambda: self._steady(session, window), 10, "the bar at rest")
+        g = wait_until(self._steady(session, window), 10, "the bar at rest")
         self.assertEqual((g["width"], g["height"]), BAR, g)
         self.assertTrue(placement(g, session), f"{session.kind}: {placement.__doc__} Found: {g}")
         self.assertTrue(app.alive(), app.log())
         self.assertNotIn(NATIVE_NOTE, app.log())
 
-    def _steady(self, session, window, last={}):  # noqa: B006 - one slot per call chain
-        now = session.x_geometry(window)
-        same = last.get(window) == now
-        last[window] = now
-        return now if same and now["mapped"] else None
+    @staticmethod
+    def _steady(session, window, steady=0.3):
+        """A poll that gives the geometry once it has not changed for `steady` seconds."""
+        state = {"last": None, "since": None}
+
+        def poll():
+            now = session.x_geometry(window)
+            if now != state["last"] or not (now and now["mapped"]):
+                state["last"], state["since"] = now, time.monotonic()
+                return None
+            return now if time.monotonic() - state["since"] >= steady else None
+        return poll
 
 
 def _case(kind, xwayland, placement):

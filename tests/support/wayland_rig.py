@@ -38,6 +38,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_rig  # noqa: E402
 import private_bus  # noqa: E402
 from private_bus import LogindMock, PrivateBus, wait_until  # noqa: E402
 
@@ -73,51 +74,23 @@ def _descendants(pid):
     return result
 
 
-class Proc:
-    """A process started on a session, in a process group of its own."""
-
-    def __init__(self, popen, name, log_path):
-        self.popen = popen
-        self.pid = popen.pid
-        self.name = name
-        self.log_path = log_path
-
-    def alive(self):
-        return self.popen.poll() is None
-
-    @property
-    def returncode(self):
-        return self.popen.poll()
-
-    def wait(self, timeout):
-        try:
-            return self.popen.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise TimeoutError(f"{self.name} (PID {self.pid}) still runs after {timeout} s") from None
-
-    def log(self):
-        with open(self.log_path, encoding="utf-8", errors="replace") as text:
-            return text.read()
+class Proc(desktop_rig.Proc):
+    """A process started on a session, in a process group of its own; ending
+    it ends its descendants too, also those that left the group."""
 
     def end(self, timeout=3.0):
-        """Ends the process, its group and its descendants (some daemons
-        leave the group), by PID: SIGTERM, then SIGKILL."""
         family = _descendants(self.pid) if self.alive() else []
-        for sig in (signal.SIGTERM, signal.SIGKILL):
-            for pid in family:
-                try:
-                    os.kill(pid, sig)
-                except ProcessLookupError:
-                    pass
-            try:
-                os.killpg(self.pid, sig)
-            except ProcessLookupError:
-                pass
-            try:
-                self.popen.wait(timeout)
-                return
-            except subprocess.TimeoutExpired:
-                continue
+        _signal(family, signal.SIGTERM)
+        super().end(timeout)  # the group: SIGTERM, then SIGKILL
+        _signal(family, signal.SIGKILL)  # any that outlived it
+
+
+def _signal(pids, sig):
+    for pid in pids:
+        try:
+            os.kill(pid, sig)
+        except ProcessLookupError:
+            pass
 
 
 class Session:
