@@ -1,5 +1,5 @@
-// Entry unit: one copy per user; the first copy creates the three forms and
-// runs the message loop.
+// Entry unit: one copy per user and login session; the first copy creates
+// the three forms and runs the message loop.
 #include "app/AppServices.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"

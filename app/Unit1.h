@@ -91,8 +91,8 @@ private:
 };
 
 // Privilege step: on the NT family the right must be granted; the older
-// family needs none.
-bool EnableVuvuviroPrivilege(IExitServices& services, TShutdownRight right);
+// family needs none. `then` gets the result once it is known.
+void EnableVuvuviroPrivilege(IExitServices& services, TShutdownRight right, std::function<void(bool granted)> then);
 void ExitOrSuspend(unsigned flags, bool suspend);
 
 extern TForm1* Form1;

@@ -1,5 +1,6 @@
 // The five exit actions of the bar: confirmation, version test, priority,
-// privilege, call.
+// privilege, call. The privilege step may wait for the system's answer; the
+// call is made when it comes, and the handler returns at once.
 #include "app/AppServices.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -9,19 +10,21 @@ namespace {
 IExitServices& Os() { return *AppServices().Exit; }
 }  // namespace
 
-bool EnableVuvuviroPrivilege(IExitServices& services, TShutdownRight right) {
-    if (services.GetVersionEx().PlatformId == TPlatformId::Win32NT) return services.EnableShutdownPrivilege(right);
-    return true;
+void EnableVuvuviroPrivilege(IExitServices& services, TShutdownRight right, std::function<void(bool granted)> then) {
+    if (services.GetVersionEx().PlatformId == TPlatformId::Win32NT) services.EnableShutdownPrivilege(right, std::move(then));
+    else then(true);
 }
 
 void ExitOrSuspend(unsigned flags, bool suspend) {
-    const TShutdownRight right = !suspend                    ? TShutdownRight::Logoff
-                                 : Form2->CheckBox5->Checked() ? TShutdownRight::Hibernate
-                                                               : TShutdownRight::Suspend;
-    const bool privileged = EnableVuvuviroPrivilege(Os(), right);
+    // The options as they stand at the press: the right asked for and the
+    // call made for it then agree, however long the answer takes.
     const bool force = Form2->CheckBox4->Checked();
-    if (suspend && privileged) Os().SetSystemPowerState(!Form2->CheckBox5->Checked(), force);
-    else if (privileged) Os().ExitWindowsEx(flags);
+    const bool hibernate = Form2->CheckBox5->Checked();
+    const TShutdownRight right = !suspend ? TShutdownRight::Logoff : hibernate ? TShutdownRight::Hibernate : TShutdownRight::Suspend;
+    EnableVuvuviroPrivilege(Os(), right, [=](bool privileged) {
+        if (suspend && privileged) Os().SetSystemPowerState(!hibernate, force);
+        else if (privileged) Os().ExitWindowsEx(flags);
+    });
 }
 
 bool TForm1::Confirmed(int actionCode) {
@@ -33,24 +36,26 @@ bool TForm1::Confirmed(int actionCode) {
 
 void TForm1::RebootNormal() {
     Os().SetRealtimePriority();
-    if (EnableVuvuviroPrivilege(Os(), TShutdownRight::Reboot)) Os().ExitWindowsEx(EWX_REBOOT);
+    EnableVuvuviroPrivilege(Os(), TShutdownRight::Reboot, [](bool privileged) {
+        if (privileged) Os().ExitWindowsEx(EWX_REBOOT);
+    });
 }
 
 void TForm1::RebootForced() {
     Os().SetRealtimePriority();
-    EnableVuvuviroPrivilege(Os(), TShutdownRight::Reboot);
-    Os().InitiateSystemShutdown(true, true);
+    EnableVuvuviroPrivilege(Os(), TShutdownRight::Reboot, [](bool) { Os().InitiateSystemShutdown(true, true); });
 }
 
 void TForm1::PowerOff(bool force) {
     Os().SetRealtimePriority();
-    if (EnableVuvuviroPrivilege(Os(), TShutdownRight::PowerOff)) Os().ExitWindowsEx(force ? EWX_POWEROFF | EWX_FORCE : EWX_POWEROFF);
+    EnableVuvuviroPrivilege(Os(), TShutdownRight::PowerOff, [force](bool privileged) {
+        if (privileged) Os().ExitWindowsEx(force ? EWX_POWEROFF | EWX_FORCE : EWX_POWEROFF);
+    });
 }
 
 void TForm1::VuvuviroForced() {
     Os().SetRealtimePriority();
-    EnableVuvuviroPrivilege(Os(), TShutdownRight::PowerOff);
-    Os().InitiateSystemShutdown(true, false);
+    EnableVuvuviroPrivilege(Os(), TShutdownRight::PowerOff, [](bool) { Os().InitiateSystemShutdown(true, false); });
 }
 
 void TForm1::SpeedButton2Click(TObject*) {

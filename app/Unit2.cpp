@@ -127,15 +127,18 @@ void TForm2::Label4Click(TObject*) { VHTML1->CallExternUrl(kSecondSiteUrl); }
 
 void TForm2::AutoTimerTimer(TObject* sender) {
     if (Visible()) return;
-    const AnsiString now = TimeToStr(AppServices().Clock->Now());
-    const AnsiString minute = Copy(now, 1, 5);
-    if (minute != handledMinute_) handledMinute_.clear();
-    if (Copy(now, 7, 2) != "00") return;
+    const TLocalTime now = AppServices().Clock->Now();
+    const AnsiString text = TimeToStr(now.Time);
+    if (Copy(text, 7, 2) != "00") return;
+    const AnsiString minute = Copy(text, 1, 5);
     if (minute != Edit1->Text()) return;
-    // A matching minute runs its sequence once: a second tick in the same
-    // second, or one arriving during the confirmation wait, does nothing.
-    if (sequenceRunning_ || handledMinute_ == minute) return;
-    handledMinute_ = minute;
+    // A day's chosen minute runs its sequence once: a second tick in the
+    // same second, a tick arriving during the confirmation wait, and the same
+    // minute met again after the clock was set back (a time-sync correction,
+    // the autumn change of daylight saving time) do nothing.
+    if (sequenceRunning_ || (minute == lastRunMinute_ && now.Date == lastRunDate_)) return;
+    lastRunDate_ = now.Date;
+    lastRunMinute_ = minute;
     sequenceRunning_ = true;
     struct Running {
         bool& flag;

@@ -2,6 +2,7 @@
 // The settings dialog: edits and holds the running program's settings,
 // stores them through the bar's registry store, and owns the daily timer.
 #include "components/Vhtml/Vhtml.h"
+#include "platform/desktop/Clock.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
@@ -58,9 +59,10 @@ public:
 
 private:
     void CreateLayout();
-    // The daily timer's guard: a sequence runs at most once per matching
-    // minute, and never inside a running one.
-    AnsiString handledMinute_;
+    // The daily timer's guard: a sequence runs at most once per day and
+    // chosen minute, and never inside a running one.
+    TDate lastRunDate_;
+    AnsiString lastRunMinute_;
     bool sequenceRunning_ = false;
 };
 

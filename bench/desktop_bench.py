@@ -1,22 +1,32 @@
 #!/usr/bin/python3
-"""Desktop benchmark of the utility's real binary on the virtual desktop.
+"""Desktop benchmark of the utility's real binary against a peer on a virtual desktop.
 
-    desktop_bench.py BINARY [--peer PEER] [--runs N] [--idle SECONDS] [--artefacts DIR]
+    desktop_bench.py BINARY --peer PEER --first-paint PROBE [--runs N] [--idle SECONDS] [--artefacts DIR]
 
-Measures, for BINARY and (when given) a peer program in the same run:
-  * exec to first frame: from the exec of the program to its window named
-    "DErerevov" being mapped and viewable (median of --runs starts);
+Measures BINARY and the peer (a bare Qt window of the bar's kind with six
+text buttons) in the same run, on one virtual desktop of their own (Xvfb,
+openbox, the tray host trayer, private session and system buses with the
+logind mock, its own HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR), each program
+started by the probe in a network namespace of its own, so that no other
+copy running on the machine can turn a start into a second copy:
+
+  * first paint: from the end of the program's exec to the first pixels of
+    its window "DErerevov" on the screen, as X DAMAGE reports them to the
+    probe (the tray icon's window, which bears the same name, does not
+    count); median of --runs starts, the two programs taking turns; and the
+    processor time the program had used by then;
+  * peak RSS: the kernel's high-water mark (VmHWM) after the idle interval;
   * idle wakeups per second: voluntary context switches of all its threads
-    over --idle seconds (10 by default) once the window has come to rest;
-  * peak RSS: the kernel's high-water mark (VmHWM) at the end.
-and prints each against its goal and as a ratio to the peer. The desktop is
-the test rig's (Xvfb, openbox, trayer, private buses with the logind mock),
-so no exit action can reach the machine.
+    over --idle seconds once its window has come to rest.
+
+Prints each figure with its ratio to the peer and its goal; ends with status
+1 when a goal is not met.
 """
 
 import argparse
 import glob
 import os
+import re
 import statistics
 import sys
 import time
@@ -25,9 +35,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop_rig import Desktop  # noqa: E402
 
 WINDOW = "DErerevov"
-GOALS = {"peak RSS (MB)": 35.0, "exec to first frame (ms)": 60.0,
-         # the program's own timers: 500 ms and 1 s
-         "idle wakeups per s": 3.0}
+FIRST_PAINT = re.compile(r"^first paint: pid (\d+) window (0x[0-9a-f]+) ms ([0-9.]+) cpu-ms ([0-9.]+)$", re.M)
+# (key, goal, goal is a ratio to the peer); no goal for the processor time,
+# which is shown because a busy machine disturbs it far less than the first
+# paint's wall-clock time.
+GOALS = [("first paint (ms)", 1.3, True), ("CPU to first paint (ms)", None, True), ("peak RSS (MB)", 1.25, True),
+         ("idle wakeups per s", 2.0, False)]
 
 
 def voluntary_switches(pid):
@@ -51,62 +64,81 @@ def peak_rss_mb(pid):
     return float("nan")
 
 
-def first_frame_ms(desk, binary, name):
-    """Polls with one xdotool call per round (a few ms) for a viewable window
-    of the process; the name is checked once one turns up."""
-    def viewable_bar():
-        ids = desk.x("xdotool", "search", "--all", "--onlyvisible", "--pid", str(proc.pid), check=False).split()
-        for window in map(int, ids):
-            if WINDOW in desk.prop_strings(window, "WM_NAME"):
-                return window
-        return None
-    proc = desk.start([binary], name=name)
-    window = desk.wait_until(viewable_bar, 30, f"{name}'s window")
-    return (time.monotonic() - proc.started) * 1000.0, proc, window
+class Start:
+    """One start of a program through the first-paint probe."""
+
+    def __init__(self, desk, probe, program, label):
+        self.proc = desk.start([probe, "--own-network", WINDOW, program], name=label)
+
+        def reported():
+            match = FIRST_PAINT.search(self.proc.log())
+            if match or self.proc.alive():
+                return match
+            raise RuntimeError(f"{label} ended before its first paint:\n{self.proc.log()}")
+        match = desk.wait_until(reported, 30, f"the first paint of {label}")
+        self.pid, self.window = int(match.group(1)), int(match.group(2), 16)
+        self.ms, self.cpu_ms = float(match.group(3)), float(match.group(4))
+
+    def end(self):
+        self.proc.end()
 
 
-def measure(binary, runs, idle, artefacts):
-    name = os.path.basename(binary)
-    with Desktop(os.path.join(artefacts, name)) as desk:
-        frames = []
-        for run in range(runs):
-            frame, proc, window = first_frame_ms(desk, binary, name)
-            frames.append(frame)
-            if run < runs - 1:
-                proc.end()
-        desk.wait_at_rest(window, timeout=30)
-        before = voluntary_switches(proc.pid)
-        time.sleep(idle)  # the measuring interval itself
-        wakeups = (voluntary_switches(proc.pid) - before) / idle
-        rss = peak_rss_mb(proc.pid)
-        desk.screenshot("idle")
-        if not proc.alive():
-            raise RuntimeError(f"{name} ended during the idle measurement")
-        proc.end()
-    return {"peak RSS (MB)": rss, "exec to first frame (ms)": statistics.median(frames),
-            "idle wakeups per s": wakeups}
+def idle_figures(desk, start, idle):
+    """Wakeups per second over `idle` seconds once the window is at rest, then the peak RSS."""
+    desk.wait_at_rest(start.window, timeout=30)
+    before = voluntary_switches(start.pid)
+    time.sleep(idle)  # the measuring interval itself
+    wakeups = (voluntary_switches(start.pid) - before) / idle
+    if not start.proc.alive():
+        raise RuntimeError(f"{start.proc.name} ended during the idle measurement")
+    return wakeups, peak_rss_mb(start.pid)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("binary")
-    parser.add_argument("--peer")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--peer", required=True)
+    parser.add_argument("--first-paint", required=True, help="the probe, bench/first_paint.cpp")
+    parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--idle", type=float, default=10.0)
     parser.add_argument("--artefacts", default="bench-desktop-artefacts")
     args = parser.parse_args()
 
-    ours = measure(args.binary, args.runs, args.idle, args.artefacts)
-    peer = measure(args.peer, args.runs, args.idle, args.artefacts) if args.peer else None
-    print(f"{'measure':<26}{'DErerevov':>12}{'peer':>12}{'ratio':>8}{'goal':>8}  met")
+    programs = {"DErerevov": args.binary, "peer": args.peer}
+    paints = {label: [] for label in programs}
+    cpu = {label: [] for label in programs}
+    figures = {}
+    with Desktop(args.artefacts) as desk:
+        for run in range(args.runs):
+            # Taking turns, so that a busy spell of the machine falls on both.
+            for label in (list(programs) if run % 2 == 0 else list(reversed(programs))):
+                start = Start(desk, args.first_paint, programs[label], label)
+                paints[label].append(start.ms)
+                cpu[label].append(start.cpu_ms)
+                start.end()
+        for label, program in programs.items():
+            start = Start(desk, args.first_paint, program, label)
+            wakeups, rss = idle_figures(desk, start, args.idle)
+            desk.screenshot(f"idle-{label}")
+            start.end()
+            figures[label] = {"first paint (ms)": statistics.median(paints[label]),
+                              "CPU to first paint (ms)": statistics.median(cpu[label]), "peak RSS (MB)": rss,
+                              "idle wakeups per s": wakeups}
+
+    for label, values in paints.items():
+        print(f"first paints of {label} (ms): " + " ".join(f"{v:.1f}" for v in sorted(values)))
+    print(f"{'measure':<24}{'DErerevov':>11}{'peer':>9}{'ratio':>8}{'goal':>10}  met")
     met_all = True
-    for key, goal in GOALS.items():
-        value = ours[key]
-        peer_text = f"{peer[key]:12.1f}" if peer else f"{'-':>12}"
-        ratio = f"{value / peer[key]:8.2f}" if peer and peer[key] else f"{'-':>8}"
-        met = value <= goal
+    for key, goal, relative in GOALS:
+        ours, peer = figures["DErerevov"][key], figures["peer"][key]
+        ratio_text = f"{ours / peer:8.2f}" if peer else f"{'-':>8}"
+        if goal is None:
+            print(f"{key:<24}{ours:11.1f}{peer:9.1f}{ratio_text}{'-':>10}")
+            continue
+        met = (ours / peer if relative else ours) <= goal
         met_all &= met
-        print(f"{key:<26}{value:12.1f}{peer_text}{ratio}{goal:8.1f}  {'yes' if met else 'NO'}")
+        goal_text = f"<= {goal:.2f}x" if relative else f"<= {goal:.1f}"
+        print(f"{key:<24}{ours:11.1f}{peer:9.1f}{ratio_text}{goal_text:>10}  {'yes' if met else 'NO'}")
     return 0 if met_all else 1
 
 

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the utility and starts it.
+# Installs what building and running need (scripts/packages/run/: the
+# virtual desktop's packages only when there is no display), builds the
+# utility alone, without tests and benchmarks, into build-app/ (preset "app")
+# and starts it.
 #
 # With DISPLAY set it runs on that display, as any desktop program (its exit
 # actions then act on this machine). Without a display it starts a private
@@ -12,13 +15,17 @@
 # Extra arguments go to the virtual desktop (--once: stop after the screenshot).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake --preset default -G Ninja >/dev/null
-cmake --build --preset default --target DErerevov -j "$(nproc)"
-binary=$(find build -type f -name DErerevov -perm -u+x | head -n 1)
-[ -n "$binary" ] || { echo "DErerevov was not built" >&2; exit 1; }
+if [ -n "${DISPLAY:-}" ]; then
+  scripts/install-deps.sh run/build.txt
+else
+  scripts/install-deps.sh run
+fi
+cmake --preset app -G Ninja >/dev/null
+cmake --build --preset app --target DErerevov -j "$(nproc)"
+binary=build-app/app/DErerevov
+[ -x "$binary" ] || { echo "DErerevov was not built" >&2; exit 1; }
 
 if [ -n "${DISPLAY:-}" ]; then
   exec "$binary"
 fi
-exec /usr/bin/python3 tests/support/desktop_rig.py show --artefacts build/run-desktop "$@" "$binary"
+exec /usr/bin/python3 tests/support/desktop_rig.py show --artefacts build-app/run-desktop "$@" "$binary"

@@ -33,6 +33,15 @@ int TruncToInt(long double v) {
     return static_cast<int>(std::trunc(v));
 }
 
+// A device coordinate: truncated, and clamped where it leaves the 32-bit
+// range, so that a very large value still draws towards its side of the
+// raster. INT_MIN is left out for the same reason as above; a value
+// without a number (NaN) has no side and fails.
+int DeviceCoordinate(long double v) {
+    if (std::isnan(v)) throw EInvalidOp("Invalid floating point operation");
+    return static_cast<int>(std::trunc(std::clamp<long double>(v, INT_MIN + 1, INT_MAX)));
+}
+
 int ClampToInt(long long v) { return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v))); }
 
 // The colour lines: leading blanks, optional sign, decimal digits; 0 when
@@ -53,11 +62,11 @@ TColor DecimalColor(const AnsiString& text) {
 TVGraphics::TVGraphics(TComponent* owner) : TComponent(owner) {}
 
 int TVGraphics::UmrechnenX(long double v, int size, double from, double to) {
-    return TruncToInt(Divide((v - from) * size, static_cast<long double>(to) - from));
+    return DeviceCoordinate(Divide((v - from) * size, static_cast<long double>(to) - from));
 }
 
 int TVGraphics::UmrechnenY(long double v, int size, double from, double to) {
-    return TruncToInt(Divide((to - v) * size, static_cast<long double>(to) - from));
+    return DeviceCoordinate(Divide((to - v) * size, static_cast<long double>(to) - from));
 }
 
 int TVGraphics::DrawToCanvas(TCanvas& canvas) {

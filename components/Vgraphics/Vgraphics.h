@@ -57,9 +57,10 @@ public:
     int DrawToCanvas(TCanvas& canvas);
 
     // Device column / row of a world value: (v - from) * size / (to - from)
-    // and (to - v) * size / (to - from), truncated towards zero. A zero
-    // window raises EZeroDivide (EInvalidOp for 0/0), a result outside the
-    // 32-bit range EInvalidOp.
+    // and (to - v) * size / (to - from), truncated towards zero; a result
+    // beyond the 32-bit range is clamped to INT_MIN + 1 .. INT_MAX. A zero
+    // window raises EZeroDivide (EInvalidOp for 0/0), a v without a number
+    // (NaN) EInvalidOp.
     static int UmrechnenX(long double v, int size, double from, double to);
     static int UmrechnenY(long double v, int size, double from, double to);
 

@@ -1,7 +1,5 @@
 #include "components/Vmidi/MidiFile.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,22 +54,6 @@ void FinishMidiFile(MidiBytes& file) {
     const std::uint32_t length = static_cast<std::uint32_t>(file.size() - kNoteEventsStart);
     for (int i = 0; i < 4; ++i) file[kNoteEventsStart - 4 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
     Append(file, kChannelTrack);
-}
-
-void WriteWholeFile(const AnsiString& fileName, const MidiBytes& bytes) {
-    std::FILE* f = std::fopen(fileName.c_str(), "wb");
-    if (!f) throw EFCreateError(Format("Cannot create file \"%s\". %s", fileName, SystemError(errno)));
-    struct stat info {};
-    const bool regular = fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (written && closed) return;
-    const int error = written ? errno : writeError;
-    // The truncated, half-written regular file goes; a device or pipe the
-    // caller named stays.
-    if (regular) std::remove(fileName.c_str());
-    throw EWriteError(Format("Cannot write file \"%s\". %s", fileName, SystemError(error)));
 }
 
 void WriteToStream(std::FILE* stream, const MidiBytes& bytes) {

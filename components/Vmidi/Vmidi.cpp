@@ -6,6 +6,7 @@
 #include "components/Vmidi/MidiEvents.h"
 #include "components/Vmidi/MidiFile.h"
 #include "components/Vmidi/MidiTables.h"
+#include "platform/core/FileWrite.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -67,7 +68,7 @@ void TVMidi::WriteMidiFile(const AnsiString& fileName) {
         Vmidi::AppendEntry(file, Vmidi::ParseEntry(l.notes[i], l.lengths[i], velocity, i), ExactLengths);
     }
     Vmidi::FinishMidiFile(file);
-    Vmidi::WriteWholeFile(fileName, file);
+    WriteFileBytes(fileName, file.data(), file.size());
 }
 
 int TVMidi::CountBytes() const {

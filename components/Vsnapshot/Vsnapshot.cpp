@@ -1,8 +1,7 @@
 #include "components/Vsnapshot/Vsnapshot.h"
 
-#include <memory>
+#include <utility>
 
-#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/jpeg/FormPixels.h"
 #include "platform/jpeg/JPEG.h"
@@ -13,30 +12,22 @@ void Register() { RegisterComponents("Varnell", {"TVSnapShot"}); }
 
 void TVSnapShot::SaveToJPEGFile(int quality, const AnsiString& fileName, TForm* form, TControl* control, int dx,
                                 int dy) {
-    // A hidden picture of the control's size, owned by the form while it lives.
-    auto image = std::make_unique<TImage>(form);
-    image->SetBounds(0, 0, control->Width(), control->Height());
-
     const int left = control->Left() + dx;
     const int top = control->Top() + dy;
-    const TRect source = Rect(left, top, left + control->Width(), top + control->Height());
-    const TRect target = Rect(0, 0, control->Width(), control->Height());
-    {
-        // What the form's canvas holds in the source rectangle, rendered now.
-        const TBitmap formArea = FormPixels(*form, source);
-        image->Canvas().CopyRect(target, formArea.Canvas(), Rect(0, 0, formArea.Width(), formArea.Height()));
-    }
+    // What the form's canvas holds in the control's rectangle, rendered now
+    // straight into a picture of the control's size, which the JPEG image
+    // then takes over: no hidden picture control, whose widget and canvas
+    // would only add copies of the pixels.
+    TBitmap pixels = FormPixels(*form, Rect(left, top, left + control->Width(), top + control->Height()));
 
-    auto jpeg = std::make_unique<TJPEGImage>();
+    TJPEGImage jpeg;
     try {
-        jpeg->SetProgressiveDisplay(false);
-        jpeg->Assign(image->Picture());
-        jpeg->SetCompressionQuality(quality);
-        jpeg->Compress();
-        jpeg->SaveToFile(fileName);
+        jpeg.SetProgressiveDisplay(false);
+        jpeg.Assign(std::move(pixels));
+        jpeg.SetCompressionQuality(quality);
+        jpeg.Compress();
+        jpeg.SaveToFile(fileName);
     } catch (const Exception&) {
         // Swallowed on purpose: the snapshot is best effort and reports nothing.
     }
-    jpeg.reset();
-    image->ClearPicture();
 }

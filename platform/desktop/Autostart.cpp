@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cstdio>
+
+#include "platform/registry/AtomicFile.h"
 
 namespace {
 QString EntryPath(const AnsiString& name) {
@@ -49,8 +52,6 @@ AnsiString DesktopExecArgument(const AnsiString& path) {
 
 bool WriteAutostartEntry(const AnsiString& name, const AnsiString& programPath) {
     if (!QDir().mkpath(QString::fromStdString(AutostartDirectory()))) return false;
-    QSaveFile file(EntryPath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
     const AnsiString text = "[Desktop Entry]\n"
                             "Type=Application\n"
                             "Name=Varnell Vuvuviro\n"
@@ -59,8 +60,10 @@ bool WriteAutostartEntry(const AnsiString& name, const AnsiString& programPath) 
                             "Icon=com.varnell.Vuvuviro\n"
                             "Terminal=false\n"
                             "X-GNOME-Autostart-enabled=true\n";
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return file.commit();
+    std::string error;
+    if (atomic_file::Replace(EntryPath(name).toStdString(), text, 0666, error)) return true;
+    std::fprintf(stderr, "autostart: %s\n", error.c_str());
+    return false;
 }
 
 bool RemoveAutostartEntry(const AnsiString& name) {

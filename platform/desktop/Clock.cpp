@@ -1,15 +1,17 @@
 #include "platform/desktop/Clock.h"
 
-#include <QTime>
+#include <QDateTime>
 
 #include "platform/core/SysUtils.h"
 
 namespace {
 class SystemClock : public IClock {
 public:
-    TTimeOfDay Now() const override {
-        const QTime t = QTime::currentTime();
-        return {t.hour(), t.minute(), t.second(), t.msec()};
+    TLocalTime Now() const override {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDate d = now.date();
+        const QTime t = now.time();
+        return {{d.year(), d.month(), d.day()}, {t.hour(), t.minute(), t.second(), t.msec()}};
     }
 };
 }  // namespace

@@ -4,6 +4,7 @@
 // so that every pixel is exact.
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Classes.h"
@@ -124,6 +125,16 @@ public:
     TBitmap(const TBitmap& other) : canvas_(*this) { Assign(other); }
     TBitmap& operator=(const TBitmap& other) {
         Assign(other);
+        return *this;
+    }
+    // Takes the pixels over without copying them; `other` is left empty.
+    TBitmap(TBitmap&& other) noexcept : canvas_(*this) { *this = std::move(other); }
+    TBitmap& operator=(TBitmap&& other) noexcept {
+        if (&other == this) return *this;
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+        pixels_ = std::move(other.pixels_);
+        other.pixels_.clear();
         return *this;
     }
 

@@ -1,7 +1,8 @@
 #include "platform/gui/Buttons.h"
 
-#include <QIcon>
 #include <QToolButton>
+
+#include "platform/gui/QtPictures.h"
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, new QToolButton) {
     auto* b = static_cast<QToolButton*>(Widget());
@@ -19,7 +20,7 @@ void TSpeedButton::SetCaption(const AnsiString& caption) {
 AnsiString TSpeedButton::Caption() const { return static_cast<QToolButton*>(Widget())->text().toStdString(); }
 
 void TSpeedButton::SetGlyphResource(const AnsiString& resource) {
-    QIcon icon(QString::fromStdString(resource));
+    const QIcon icon = PictureIcon(QString::fromStdString(resource));
     auto* b = static_cast<QToolButton*>(Widget());
     const QSize size = icon.availableSizes().value(0, QSize(32, 32));
     b->setIconSize(size);

@@ -54,6 +54,59 @@ private:
     void (*click_)(TLabel*);
 };
 
+// A radio button whose group is its container: checking it unchecks the
+// radio buttons that share its parent widget, and only those. Qt's own
+// auto-exclusivity is off because it searches every button under the parent,
+// nested group boxes included, and unchecks only the first checked one it
+// finds, which can leave two buttons of one container checked.
+class NativeRadioButton : public QRadioButton {
+public:
+    NativeRadioButton() { setAutoExclusive(false); }
+
+    void UncheckSiblings() {
+        for (NativeRadioButton* b : Siblings())
+            if (b != this) b->setChecked(false);
+    }
+
+protected:
+    // A click checks the button; it never unchecks a checked one.
+    void nextCheckState() override {
+        if (!isChecked()) setChecked(true);
+    }
+
+    // The arrow keys move to the previous or next usable button of the
+    // container and check it, wrapping around at the ends.
+    void keyPressEvent(QKeyEvent* e) override {
+        const int key = e->key();
+        const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+        if (!back && key != Qt::Key_Down && key != Qt::Key_Right) {
+            QRadioButton::keyPressEvent(e);
+            return;
+        }
+        const QList<NativeRadioButton*> group = Siblings();
+        const auto n = group.size();
+        const auto self = group.indexOf(this);
+        for (qsizetype step = 1; step < n; ++step) {
+            NativeRadioButton* b = group[(self + (back ? n - step : step)) % n];
+            if (!b->isEnabled() || !b->isVisibleTo(parentWidget())) continue;
+            b->setFocus(Qt::TabFocusReason);
+            b->click();
+            return;
+        }
+    }
+
+private:
+    // The radio buttons of the container in the order they joined it (a
+    // raised one goes last), this one included.
+    QList<NativeRadioButton*> Siblings() {
+        if (!parentWidget()) return {this};
+        QList<NativeRadioButton*> group;
+        for (QObject* child : parentWidget()->children())
+            if (auto* b = dynamic_cast<NativeRadioButton*>(child)) group.append(b);
+        return group;
+    }
+};
+
 // The lines of a list box, kept in the native list.
 class ListBoxStrings : public TStrings {
 public:
@@ -98,22 +151,14 @@ TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner, new QCheckBox) {
 }
 void TCheckBox::SetChecked(bool checked) { Button(this)->setChecked(checked); }
 
-TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner, new QRadioButton) {
+TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner, new NativeRadioButton) {
     QObject::connect(Button(this), &QAbstractButton::toggled, [this](bool on) {
-        if (on) Click();
+        if (!on) return;
+        static_cast<NativeRadioButton*>(Widget())->UncheckSiblings();
+        Click();
     });
 }
-void TRadioButton::SetChecked(bool checked) {
-    QAbstractButton* b = Button(this);
-    if (checked) {
-        b->setChecked(true);
-        return;
-    }
-    // An exclusive button refuses to be unchecked; the program may.
-    b->setAutoExclusive(false);
-    b->setChecked(false);
-    b->setAutoExclusive(true);
-}
+void TRadioButton::SetChecked(bool checked) { Button(this)->setChecked(checked); }
 
 // ---- TEdit
 TEdit::TEdit(TComponent* owner) : TWinControl(owner, new NativeEdit(this)) {}

@@ -22,7 +22,9 @@ public:
     void SetChecked(bool checked);
 };
 
-// Checking a radio button unchecks the radio buttons with the same parent.
+// Checking a radio button unchecks the radio buttons with the same parent,
+// and no others: those in a group box or panel on that parent are a group
+// of their own.
 class TRadioButton : public TButtonControl {
 public:
     explicit TRadioButton(TComponent* owner);

@@ -1,6 +1,7 @@
 #include "platform/jpeg/FormPixels.h"
 
-#include <bit>
+#include <cstddef>
+#include <cstdint>
 
 #include <QImage>
 #include <QRegion>
@@ -8,25 +9,36 @@
 
 #include "platform/gui/Forms.h"
 
-// Our 0x00BBGGRR words lie in memory as R, G, B, unused: the toolkit's
-// byte-ordered RGBX format, so it paints straight into the bitmap.
-static_assert(std::endian::native == std::endian::little, "bitmap words are read as bytes R, G, B, X");
+namespace {
+// 0xFFRRGGBB, the toolkit's own word, to our 0x00BBGGRR.
+inline std::uint32_t FromToolkitWord(std::uint32_t p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
+}  // namespace
 
 TBitmap FormPixels(const TForm& form, const TRect& area) {
     TBitmap bitmap(area.Width(), area.Height());
     if (bitmap.Empty()) return bitmap;
     {
         QImage image(reinterpret_cast<uchar*>(bitmap.Scanline(0)), bitmap.Width(), bitmap.Height(),
-                     bitmap.Width() * 4, QImage::Format_RGBX8888);
-        // One device pixel per layer pixel, whatever the screen's scale.
+                     bitmap.Width() * 4, QImage::Format_RGB32);
+        // One device pixel per layer pixel, whatever the screen's scale. The
+        // toolkit puts the top-left corner of what it renders at the offset,
+        // so the part of the area that lies on the form goes where it lies in
+        // the area; an area wholly beyond the form renders nothing (an empty
+        // region would make the toolkit render the whole form).
         QWidget* widget = form.Widget();
-        widget->render(&image, QPoint(0, 0), QRegion(area.Left, area.Top, area.Width(), area.Height()) & widget->rect());
+        const QRegion onForm = QRegion(area.Left, area.Top, area.Width(), area.Height()) & widget->rect();
+        if (!onForm.isEmpty())
+            widget->render(&image, onForm.boundingRect().topLeft() - QPoint(area.Left, area.Top), onForm);
     }
-    // The toolkit sets the unused byte to 255; ours is 0 (a top byte of 255
-    // would name a system colour).
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        std::uint32_t* line = bitmap.Scanline(y);
-        for (int x = 0; x < bitmap.Width(); ++x) line[x] &= 0x00FFFFFFu;
-    }
+    // The toolkit paints fastest in its own word, 0xFFRRGGBB (pictures in
+    // that format are copied, not converted pixel by pixel); one pass turns
+    // the words into ours afterwards. The rows lie end to end, and the main
+    // part of the pass runs a multiple of eight pixels, so that GCC's -O2
+    // turns it into vector instructions without an epilogue of its own.
+    std::uint32_t* pixel = bitmap.Scanline(0);
+    const std::size_t count = static_cast<std::size_t>(bitmap.Width()) * static_cast<std::size_t>(bitmap.Height());
+    const std::size_t whole = count & ~std::size_t{7};
+    for (std::size_t i = 0; i < whole; ++i) pixel[i] = FromToolkitWord(pixel[i]);
+    for (std::size_t i = whole; i < count; ++i) pixel[i] = FromToolkitWord(pixel[i]);
     return bitmap;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/core/SysUtils.h"
 #include "platform/jpeg/JpegEncoder.h"
@@ -13,6 +14,11 @@ void TJPEGImage::SetCompressionQuality(int quality) { quality_ = std::clamp(qual
 
 void TJPEGImage::Assign(const TBitmap& bitmap) {
     pixels_.Assign(bitmap);
+    data_.clear();
+}
+
+void TJPEGImage::Assign(TBitmap&& bitmap) {
+    pixels_ = std::move(bitmap);
     data_.clear();
 }
 

@@ -18,8 +18,10 @@ public:
     int CompressionQuality() const { return quality_; }
     void SetCompressionQuality(int quality);
 
-    // Takes a copy of the bitmap's pixels; any earlier compressed data is dropped.
+    // Takes a copy of the bitmap's pixels (or takes them over, leaving the
+    // bitmap empty); any earlier compressed data is dropped.
     void Assign(const TBitmap& bitmap);
+    void Assign(TBitmap&& bitmap);
     int Width() const { return pixels_.Width(); }
     int Height() const { return pixels_.Height(); }
     bool Empty() const { return pixels_.Empty(); }

@@ -1,7 +1,12 @@
 #pragma once
 // The operating-system services behind the five exit actions, with the
 // Windows meanings the actions are written against. The Linux backend maps
-// them onto systemd-logind; a recording double serves the tests.
+// them onto systemd-logind and the desktop's session manager and screen
+// saver; a recording double serves the tests.
+//
+// None of them waits: the calls return at once and the system answers
+// later, so the bar, the tray and the timers keep running meanwhile.
+#include <functional>
 #include <memory>
 
 #include "platform/core/System.h"
@@ -34,8 +39,10 @@ public:
     virtual TOsVersionInfo GetVersionEx() = 0;
     // Raise the process priority as far as the platform allows.
     virtual void SetRealtimePriority() = 0;
-    // The privilege step on the NT family: true when the right is in force.
-    virtual bool EnableShutdownPrivilege(TShutdownRight right) = 0;
+    // The privilege step on the NT family: `then` gets true when the right is
+    // in force, once that is known (at once, or after the system answered).
+    // The call that follows it is made from `then`.
+    virtual void EnableShutdownPrivilege(TShutdownRight right, std::function<void(bool granted)> then) = 0;
     // EWX_REBOOT, EWX_POWEROFF, EWX_LOGOFF, each optionally | EWX_FORCE.
     virtual void ExitWindowsEx(unsigned flags) = 0;
     // Shut the local machine down at once, forcing applications closed when
@@ -46,5 +53,6 @@ public:
     virtual void LockWorkStation() = 0;
 };
 
-// The services of this machine (systemd-logind on the system bus).
+// The services of this machine (systemd-logind on the system bus, the
+// desktop's services on the session bus).
 std::unique_ptr<IExitServices> CreateSystemExitServices();

@@ -1,19 +1,17 @@
 #include "platform/os/LogindExitServices.h"
 
 #include <QDBusArgument>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
 #include <QStringList>
 
-#include <unistd.h>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
-#include <cerrno>
-#include <cstdio>
-#include <optional>
-
+#include "platform/os/DBusAsync.h"
+#include "platform/os/DesktopSession.h"
+#include "platform/os/LogindSession.h"
 #include "platform/os/ProcessPriority.h"
 
 namespace {
@@ -21,37 +19,55 @@ namespace {
 const QString kLogind = QStringLiteral("org.freedesktop.login1");
 const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
-const QString kSessionIface = QStringLiteral("org.freedesktop.login1.Session");
 
-// A refused action stays invisible to the user; the reason goes to stderr,
-// which ends in the journal for a desktop session.
-void LogRefusal(const QString& text)
-{
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(text));
-}
-
-QString ErrorText(const QDBusMessage& reply)
-{
-    return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
-}
-
-struct Inhibitor {
-    QString what, who, why, mode;
-};
+// An interactive call may wait while polkit's agent asks the user for a
+// password; the default 25 s would cut that short and let a new press send
+// the call again.
+constexpr int kInteractiveTimeoutMs = 5 * 60 * 1000;
 
 // The power calls of logind, with what a block inhibitor must name to stop
 // them.
 struct PowerCall {
     const char* method;   // Reboot, PowerOff, Suspend, Hibernate
     const char* inhibits; // "shutdown" or "sleep"
-    const char* action;   // for the log
+    const char* action;   // for the log, and the name under which it is pending
+    TShutdownRight right;
 };
-constexpr PowerCall kReboot{"Reboot", "shutdown", "reboot"};
-constexpr PowerCall kPowerOff{"PowerOff", "shutdown", "power-off"};
-constexpr PowerCall kSuspend{"Suspend", "sleep", "suspend"};
-constexpr PowerCall kHibernate{"Hibernate", "sleep", "hibernate"};
+constexpr PowerCall kReboot{"Reboot", "shutdown", "reboot", TShutdownRight::Reboot};
+constexpr PowerCall kPowerOff{"PowerOff", "shutdown", "power-off", TShutdownRight::PowerOff};
+constexpr PowerCall kSuspend{"Suspend", "sleep", "suspend", TShutdownRight::Suspend};
+constexpr PowerCall kHibernate{"Hibernate", "sleep", "hibernate", TShutdownRight::Hibernate};
+const QString kLock = QStringLiteral("lock");
+const QString kLogoff = QStringLiteral("log off");
 
-class LogindExitServices final : public IExitServices {
+QDBusMessage ManagerCall(const QString& method, const QVariantList& args = {})
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, method);
+    call.setArguments(args);
+    return call;
+}
+
+// The first block inhibitor in a ListInhibitors reply that names `what`, as
+// "\"who\" blocks what (why)"; empty when there is none.
+QString BlockingInhibitor(const QDBusMessage& reply, const QString& what)
+{
+    const auto arg = reply.arguments().at(0).value<QDBusArgument>();
+    QString found;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString inhibits, who, why, mode;
+        uint uid = 0, pid = 0;
+        arg.beginStructure();
+        arg >> inhibits >> who >> why >> mode >> uid >> pid;
+        arg.endStructure();
+        if (found.isEmpty() && mode == QLatin1String("block") && inhibits.split(QLatin1Char(':')).contains(what))
+            found = QStringLiteral("\"%1\" blocks %2 (%3)").arg(who, what, why);
+    }
+    arg.endArray();
+    return found;
+}
+
+class LogindExitServices final : public ILogindExitServices {
 public:
     LogindExitServices(const QDBusConnection& system, const QDBusConnection& session)
         : system_(system), session_(session)
@@ -67,21 +83,34 @@ public:
 
     void SetRealtimePriority() override { RaiseProcessPriority(); }
 
-    bool EnableShutdownPrivilege(TShutdownRight right) override
+    void EnableShutdownPrivilege(TShutdownRight right, std::function<void(bool granted)> then) override
     {
-        if (right == TShutdownRight::Logoff)
-            return true; // ending one's own session needs no right
-        const QString query = QStringLiteral("Can") + QString::fromStdString(ShutdownRightName(right));
-        const QDBusMessage reply = CallManager(query, {});
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            LogRefusal(query + QStringLiteral(" failed: ") + ErrorText(reply));
-            return false;
+        if (right == TShutdownRight::Logoff) {
+            then(true); // ending one's own session needs no right
+            return;
         }
-        const QString answer = reply.arguments().value(0).toString();
-        if (answer == QLatin1String("yes") || answer == QLatin1String("challenge"))
-            return true;
-        LogRefusal(query + QStringLiteral(" answered \"") + answer + QStringLiteral("\": refused"));
-        return false;
+        // A press while the query is under way waits for the same answer.
+        std::vector<std::function<void(bool)>>& waiting = privilegeQueries_[right];
+        waiting.push_back(std::move(then));
+        if (waiting.size() > 1)
+            return;
+        const QString query = QStringLiteral("Can") + QString::fromStdString(ShutdownRightName(right));
+        CallAsync(system_, ManagerCall(query), &context_, [this, right, query](const QDBusMessage& reply) {
+            const bool answered = reply.type() == QDBusMessage::ReplyMessage;
+            const QString answer = answered ? reply.arguments().value(0).toString() : QString();
+            // "challenge": the right can be had by authenticating, so the
+            // call that follows lets polkit ask.
+            challenged_[right] = answer == QLatin1String("challenge");
+            const bool granted = answer == QLatin1String("yes") || challenged_[right];
+            if (!answered)
+                LogLine(query + QStringLiteral(" failed: ") + ErrorText(reply));
+            else if (!granted)
+                LogLine(query + QStringLiteral(" answered \"") + answer + QStringLiteral("\": refused"));
+            const auto waiting = std::exchange(privilegeQueries_[right], {});
+            privilegeQueries_.erase(right);
+            for (const auto& then : waiting)
+                then(granted);
+        });
     }
 
     void ExitWindowsEx(unsigned flags) override
@@ -105,161 +134,170 @@ public:
         Power(suspend ? kSuspend : kHibernate, force);
     }
 
+    // The desktop's screen saver where one runs, logind's LockSession
+    // otherwise.
     void LockWorkStation() override
     {
-        if (const auto id = OwnSessionId())
-            CallManagerLater("LockSession", {*id}, QStringLiteral("lock"));
-        else
-            LogRefusal(QStringLiteral("lock not done: no own session found"));
-    }
-
-private:
-    QDBusMessage Message(const QString& method, const QVariantList& args) const
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, method);
-        call.setArguments(args);
-        return call;
-    }
-
-    QDBusMessage CallManager(const QString& method, const QVariantList& args)
-    {
-        return system_.call(Message(method, args));
-    }
-
-    // The actions themselves do not wait: polkit may ask the user, and the
-    // bar must stay alive meanwhile. An error reply is logged when it comes.
-    void CallManagerLater(const QString& method, const QVariantList& args, const QString& action)
-    {
-        auto* watcher = new QDBusPendingCallWatcher(system_.asyncCall(Message(method, args)));
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, action] {
-            if (watcher->isError())
-                LogRefusal(action + QStringLiteral(" refused: ") + watcher->error().name() +
-                           QStringLiteral(": ") + watcher->error().message());
-            watcher->deleteLater();
+        if (!Begin(kLock))
+            return;
+        WithRunningNames([this](const QStringList& running) {
+            CallFirstThatAnswers(session_, Messages(LockCalls(Desktop(), running)), &context_,
+                                 [this](bool answered, const QStringList&) {
+                                     if (answered)
+                                         End(kLock);
+                                     else
+                                         WithOwnSession(kLock, [this](const QString& id) {
+                                             CallManagerThenEnd(QStringLiteral("LockSession"), {id}, kLock);
+                                         });
+                                 });
         });
     }
 
-    std::optional<QList<Inhibitor>> Inhibitors()
+    bool Busy() const override { return !pending_.empty() || !privilegeQueries_.empty(); }
+
+private:
+    // An action is pending from its first call to the answer of its last;
+    // a press in between does not send it again.
+    bool Begin(const QString& action)
     {
-        const QDBusMessage reply = CallManager(QStringLiteral("ListInhibitors"), {});
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            LogRefusal(QStringLiteral("ListInhibitors failed: ") + ErrorText(reply));
-            return std::nullopt;
+        if (!pending_.insert(action).second) {
+            LogLine(action + QStringLiteral(" is already under way"));
+            return false;
         }
-        QList<Inhibitor> list;
-        const auto arg = reply.arguments().at(0).value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            Inhibitor inhibitor;
-            uint uid = 0, pid = 0;
-            arg.beginStructure();
-            arg >> inhibitor.what >> inhibitor.who >> inhibitor.why >> inhibitor.mode >> uid >> pid;
-            arg.endStructure();
-            list.append(inhibitor);
-        }
-        arg.endArray();
-        return list;
+        return true;
     }
 
-    // True when an application holds a block inhibitor on `what`; the
-    // normal (not forced) actions then leave the machine alone.
-    bool Blocked(const PowerCall& call)
+    void End(const QString& action) { pending_.erase(action); }
+
+    void CallManagerThenEnd(const QString& method, const QVariantList& args, const QString& action,
+                            int timeoutMs = -1)
     {
-        const auto list = Inhibitors();
-        if (!list)
-            return false; // logind itself still enforces its inhibitors
-        for (const Inhibitor& inhibitor : *list) {
-            if (inhibitor.mode == QLatin1String("block") &&
-                inhibitor.what.split(QLatin1Char(':')).contains(QLatin1String(call.inhibits))) {
-                LogRefusal(QStringLiteral("%1 not done: \"%2\" blocks %3 (%4)")
-                               .arg(QLatin1String(call.action), inhibitor.who,
-                                    QLatin1String(call.inhibits), inhibitor.why));
-                return true;
-            }
-        }
-        return false;
+        CallAsync(
+            system_, ManagerCall(method, args), &context_,
+            [this, action](const QDBusMessage& reply) {
+                if (reply.type() != QDBusMessage::ReplyMessage)
+                    LogLine(action + QStringLiteral(" refused: ") + ErrorText(reply));
+                End(action);
+            },
+            timeoutMs);
     }
 
-    // Forced: interactive true and no inhibitor check, so that polkit may let
-    // the user override other users' inhibitors.
+    // Normal: a block inhibitor on its kind stops it, and the call lets polkit
+    // ask only after "challenge". Forced: interactive, without the inhibitor
+    // check, so that polkit may let the user override other users'
+    // inhibitors.
     void Power(const PowerCall& call, bool force)
     {
-        if (!force && Blocked(call))
+        const QString action = QLatin1String(call.action);
+        if (!Begin(action))
             return;
-        CallManagerLater(QLatin1String(call.method), {force}, QLatin1String(call.action));
-    }
-
-    std::optional<QString> OwnSessionId()
-    {
-        const QDBusMessage bySession =
-            CallManager(QStringLiteral("GetSessionByPID"), {static_cast<uint>(getpid())});
-        if (bySession.type() == QDBusMessage::ReplyMessage && !bySession.arguments().isEmpty()) {
-            const QString path = bySession.arguments().at(0).value<QDBusObjectPath>().path();
-            QDBusMessage get = QDBusMessage::createMethodCall(
-                kLogind, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-            get.setArguments({kSessionIface, QStringLiteral("Id")});
-            const QDBusMessage id = system_.call(get);
-            if (id.type() == QDBusMessage::ReplyMessage && !id.arguments().isEmpty()) {
-                const QString text = id.arguments().at(0).value<QDBusVariant>().variant().toString();
-                if (!text.isEmpty())
-                    return text;
-            }
-        }
-        const QString fromEnvironment = qEnvironmentVariable("XDG_SESSION_ID");
-        if (!fromEnvironment.isEmpty())
-            return fromEnvironment;
-        LogRefusal(QStringLiteral("GetSessionByPID failed: ") + ErrorText(bySession));
-        return std::nullopt;
-    }
-
-    // Only a session manager that already runs is asked; nothing is started
-    // by D-Bus activation.
-    bool AskSessionManagerToLogout()
-    {
-        if (!session_.isConnected() || !session_.interface())
-            return false;
-        struct Manager {
-            const char *service, *path, *iface, *method;
-            QVariantList args;
+        const bool interactive = force || challenged_[call.right];
+        auto send = [this, call, action, interactive] {
+            CallManagerThenEnd(QLatin1String(call.method), {interactive}, action,
+                               interactive ? kInteractiveTimeoutMs : -1);
         };
-        const Manager managers[] = {
-            {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager", "Logout",
-             {1u}}, // 1: no confirmation dialog
-            {"org.kde.Shutdown", "/Shutdown", "org.kde.Shutdown", "logout", {}},
-        };
-        for (const Manager& manager : managers) {
-            if (!session_.interface()->isServiceRegistered(QLatin1String(manager.service)))
-                continue;
-            QDBusMessage call = QDBusMessage::createMethodCall(
-                QLatin1String(manager.service), QLatin1String(manager.path), QLatin1String(manager.iface),
-                QLatin1String(manager.method));
-            call.setArguments(manager.args);
-            const QDBusMessage reply = session_.call(call);
-            if (reply.type() == QDBusMessage::ReplyMessage)
-                return true;
-            LogRefusal(QLatin1String(manager.service) + QStringLiteral(" logout failed: ") + ErrorText(reply));
+        if (force) {
+            send();
+            return;
         }
-        return false;
+        CallAsync(system_, ManagerCall(QStringLiteral("ListInhibitors")), &context_,
+                  [this, call, action, send](const QDBusMessage& reply) {
+                      if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+                          // logind itself still enforces its inhibitors
+                          LogLine(QStringLiteral("ListInhibitors failed: ") + ErrorText(reply));
+                      } else if (const QString blocker = BlockingInhibitor(reply, QLatin1String(call.inhibits));
+                                 !blocker.isEmpty()) {
+                          LogLine(action + QStringLiteral(" not done: ") + blocker);
+                          End(action);
+                          return;
+                      }
+                      send();
+                  });
     }
 
+    // Normal: the desktop's session manager, so that applications can save
+    // or object; logind's TerminateSession (logind has nothing gentler) only
+    // where none answers. Forced: TerminateSession.
     void Logoff(bool force)
     {
-        if (!force && AskSessionManagerToLogout())
+        if (!Begin(kLogoff))
             return;
-        if (const auto id = OwnSessionId())
-            CallManagerLater("TerminateSession", {*id}, QStringLiteral("log off"));
-        else
-            LogRefusal(QStringLiteral("log off not done: no own session found"));
+        if (force) {
+            TerminateOwnSession();
+            return;
+        }
+        WithRunningNames([this](const QStringList& running) {
+            CallFirstThatAnswers(
+                session_, Messages(LogoutCalls(Desktop(), running)), &context_,
+                [this](bool answered, const QStringList& failures) {
+                    if (answered) {
+                        End(kLogoff);
+                        return;
+                    }
+                    const QString why = failures.isEmpty()
+                                            ? QStringLiteral("no session manager on the session bus")
+                                            : QStringLiteral("no session manager answered (") +
+                                                  failures.join(QStringLiteral(", ")) + QLatin1Char(')');
+                    LogLine(why + QStringLiteral(": ending the session through logind's TerminateSession"));
+                    TerminateOwnSession();
+                });
+        });
+    }
+
+    void TerminateOwnSession()
+    {
+        WithOwnSession(kLogoff, [this](const QString& id) {
+            CallManagerThenEnd(QStringLiteral("TerminateSession"), {id}, kLogoff);
+        });
+    }
+
+    void WithOwnSession(const QString& action, std::function<void(const QString& id)> then)
+    {
+        FindOwnSession(system_, &context_, [this, action, then = std::move(then)](const QString& id) {
+            if (!id.isEmpty()) {
+                then(id);
+                return;
+            }
+            LogLine(action + QStringLiteral(" not done: no own session found"));
+            End(action);
+        });
+    }
+
+    // The names on the session bus (none when it cannot be reached).
+    void WithRunningNames(std::function<void(const QStringList&)> then)
+    {
+        const QDBusMessage listNames =
+            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+        CallAsync(session_, listNames, &context_, [then = std::move(then)](const QDBusMessage& reply) {
+            then(reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList()
+                                                            : QStringList());
+        });
+    }
+
+    static TDesktop Desktop() { return DesktopFromXdgCurrentDesktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP")); }
+
+    static QList<QDBusMessage> Messages(const QList<TDesktopCall>& calls)
+    {
+        QList<QDBusMessage> messages;
+        for (const TDesktopCall& call : calls)
+            messages.append(call.Message());
+        return messages;
     }
 
     QDBusConnection system_;
     QDBusConnection session_;
+    std::map<TShutdownRight, bool> challenged_;
+    std::map<TShutdownRight, std::vector<std::function<void(bool)>>> privilegeQueries_;
+    std::set<QString> pending_;
+    // Owns the calls under way; going first, it takes their callbacks along.
+    QObject context_;
 };
 
 } // namespace
 
-std::unique_ptr<IExitServices> CreateLogindExitServices(const QDBusConnection& systemBus,
-                                                        const QDBusConnection& sessionBus)
+std::unique_ptr<ILogindExitServices> CreateLogindExitServices(const QDBusConnection& systemBus,
+                                                              const QDBusConnection& sessionBus)
 {
     return std::make_unique<LogindExitServices>(systemBus, sessionBus);
 }

@@ -13,10 +13,10 @@ void RecordingExitServices::SetRealtimePriority()
     Calls.push_back("SetRealtimePriority");
 }
 
-bool RecordingExitServices::EnableShutdownPrivilege(TShutdownRight right)
+void RecordingExitServices::EnableShutdownPrivilege(TShutdownRight right, std::function<void(bool granted)> then)
 {
     Calls.push_back("EnableShutdownPrivilege(" + ShutdownRightName(right) + ")");
-    return PrivilegeResult;
+    then(PrivilegeResult);
 }
 
 void RecordingExitServices::ExitWindowsEx(unsigned flags)

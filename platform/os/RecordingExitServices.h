@@ -11,7 +11,7 @@ class RecordingExitServices final : public IExitServices {
 public:
     // What GetVersionEx reports; NT 5.1 unless set.
     TOsVersionInfo Version{TPlatformId::Win32NT, 5, 1};
-    // What EnableShutdownPrivilege gives.
+    // What EnableShutdownPrivilege gives, at once.
     bool PrivilegeResult = true;
     // "GetVersionEx", "SetRealtimePriority", "EnableShutdownPrivilege(PowerOff)",
     // "ExitWindowsEx(12)", "InitiateSystemShutdown(force=1,reboot=0)",
@@ -24,7 +24,7 @@ public:
 
     TOsVersionInfo GetVersionEx() override;
     void SetRealtimePriority() override;
-    bool EnableShutdownPrivilege(TShutdownRight right) override;
+    void EnableShutdownPrivilege(TShutdownRight right, std::function<void(bool granted)> then) override;
     void ExitWindowsEx(unsigned flags) override;
     void InitiateSystemShutdown(bool forceAppsClosed, bool rebootAfterShutdown) override;
     void SetSystemPowerState(bool suspend, bool force) override;

@@ -179,8 +179,8 @@ void ReadData(std::string_view data, Value& v) {
     throw LineError{"unknown value data (expected \"text\", dword: or hex:)"};
 }
 
-Value ReadValueLine(std::string_view line) {
-    Value v;
+// The name of a value line into v.name; gives the data after the '='.
+std::string_view ReadValueName(std::string_view line, Value& v) {
     std::size_t pos = 0;
     if (line[0] == '@') {
         pos = 1;
@@ -189,8 +189,14 @@ Value ReadValueLine(std::string_view line) {
     }
     const std::string_view rest = Trim(line.substr(pos));
     if (rest.empty() || rest[0] != '=') throw LineError{"'=' expected after the value name"};
-    ReadData(Trim(rest.substr(1)), v);
-    return v;
+    return Trim(rest.substr(1));
+}
+
+std::string DeeperThanTheLimit() { return "key nested deeper than " + std::to_string(kMaxKeyDepth) + " levels"; }
+
+// Parts of a key path: one more than its backslashes ("" has none).
+std::size_t DepthOf(std::string_view path) {
+    return path.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(path.begin(), path.end(), '\\'));
 }
 
 // Key path of a section line "[ROOT\path]" below the root.
@@ -201,6 +207,7 @@ std::string ReadSection(std::string_view line, const std::string& rootName) {
     const auto slash = inner.find('\\');
     if (FoldName(std::string(inner.substr(0, slash))) != FoldName(rootName)) throw LineError{"key outside " + rootName};
     const std::string path(slash == std::string_view::npos ? std::string_view() : inner.substr(slash + 1));
+    if (DepthOf(path) > static_cast<std::size_t>(kMaxKeyDepth)) throw LineError{DeeperThanTheLimit()};
     if (!IsValidKeyPath(path)) throw LineError{"invalid key path (empty part or control character)"};
     return path;
 }
@@ -218,11 +225,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
         text.remove_prefix(end + 1);
     }
     return lines;
-}
-
-bool IsHexData(std::string_view line) {
-    const auto eq = line.find('=');
-    return eq != std::string_view::npos && StartsWithNoCase(Trim(line.substr(eq + 1)), "hex");
 }
 
 }  // namespace
@@ -256,7 +258,7 @@ std::string FoldName(const std::string& name) {
 bool IsValidKeyPath(const std::string& path) {
     if (path.empty()) return true;
     if (HasControl(path) || path.front() == '\\' || path.back() == '\\') return false;
-    return path.find("\\\\") == std::string::npos;
+    return path.find("\\\\") == std::string::npos && DepthOf(path) <= static_cast<std::size_t>(kMaxKeyDepth);
 }
 
 bool IsValidValueName(const std::string& name) { return !HasControl(name); }
@@ -294,17 +296,18 @@ bool Key::DeleteValue(const std::string& name) {
 
 // ---- Hive ----
 
-Hive::Hive(std::string rootName) : rootName_(std::move(rootName)) { AddKey(""); }
-
-Key& Hive::AddKey(const std::string& path) {
-    index_.emplace(FoldName(path), keys_.size());
-    keys_.emplace_back(path);
-    return keys_.back();
-}
+Hive::Hive(std::string rootName) : rootName_(std::move(rootName)) { keys_.push_back(Key("", 0, 0)); }
 
 const Key* Hive::FindKey(const std::string& path) const {
-    const auto it = index_.find(FoldName(path));
-    return it == index_.end() ? nullptr : &keys_[it->second];
+    const Key* key = &keys_.front();
+    for (std::size_t start = 0; !path.empty() && start <= path.size();) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        const auto it = key->children_.find(FoldName(path.substr(start, end - start)));
+        if (it == key->children_.end()) return nullptr;
+        key = &keys_[it->second];
+        start = end + 1;
+    }
+    return key;
 }
 
 Key* Hive::FindKey(const std::string& path) {
@@ -312,17 +315,33 @@ Key* Hive::FindKey(const std::string& path) {
 }
 
 Key& Hive::CreateKey(const std::string& path) {
-    if (Key* k = FindKey(path)) return *k;
-    const auto slash = path.rfind('\\');
-    if (slash != std::string::npos) CreateKey(path.substr(0, slash));
-    return AddKey(path);
+    std::size_t at = 0;
+    for (std::size_t start = 0; !path.empty() && start <= path.size();) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        std::string name = path.substr(start, end - start);
+        const auto [it, added] = keys_[at].children_.emplace(FoldName(name), keys_.size());
+        if (added) keys_.push_back(Key(std::move(name), at, keys_[at].depth_ + 1));
+        at = it->second;
+        start = end + 1;
+    }
+    return keys_[at];
+}
+
+std::string Hive::PathOf(const Key& key) const {
+    std::vector<const std::string*> names;
+    for (const Key* k = &key; k->depth_ > 0; k = &keys_[k->parent_]) names.push_back(&k->name_);
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "\\") + **it;
+    return path;
 }
 
 std::string Hive::ToText() const {
     std::string out = "REGEDIT4\n";
     for (const Key& k : keys_) {
-        if (k.Path().empty() && k.Values().empty()) continue;
-        out += "\n[" + rootName_ + (k.Path().empty() ? "" : "\\" + k.Path()) + "]\n";
+        // The root holds no section but for its values; a key below it needs
+        // one for its values, or when no subkey's section brings it back.
+        if (k.Values().empty() && (k.depth_ == 0 || !k.children_.empty())) continue;
+        out += "\n[" + rootName_ + (k.depth_ == 0 ? "" : "\\" + PathOf(k)) + "]\n";
         for (const Value& v : k.Values()) out += ValueLine(v) + '\n';
     }
     return out;
@@ -333,30 +352,31 @@ std::optional<Hive> Hive::Parse(const std::string& rootName, const std::string& 
     const std::vector<std::string_view> lines = SplitLines(text);
     bool header = false;
     Key* current = nullptr;
-    std::string joined;  // a value that goes on over several lines
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t first = i;
         try {
-            std::string_view line = Trim(lines[i]);
+            const std::string_view line = Trim(lines[i]);
             if (line.empty() || line[0] == ';') continue;
             if (!header) {
                 if (line != "REGEDIT4") throw LineError{"the first line must be REGEDIT4"};
                 header = true;
             } else if (line[0] == '[') {
-                const std::string path = ReadSection(line, rootName);
-                current = &hive.CreateKey(path);
+                current = &hive.CreateKey(ReadSection(line, rootName));
             } else if (line[0] == '"' || line[0] == '@') {
                 if (!current) throw LineError{"value outside a [key] section"};
+                Value v;
+                std::string_view data = ReadValueName(line, v);
                 // hex lists may go on over several lines, each but the last ending in '\'
-                if (IsHexData(line) && line.back() == '\\') {
-                    joined = line;
+                std::string joined;
+                if (StartsWithNoCase(data, "hex") && data.back() == '\\') {
+                    joined = data;
                     while (joined.back() == '\\' && i + 1 < lines.size()) {
                         joined.pop_back();
                         joined += Trim(lines[++i]);
                     }
-                    line = joined;
+                    data = joined;
                 }
-                Value v = ReadValueLine(line);
+                ReadData(data, v);
                 current->SetValue(v.name, v.type, std::move(v.data));
             } else {
                 throw LineError{"unexpected text (expected [key], \"name\"=data, a ; comment or a blank line)"};

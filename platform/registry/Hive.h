@@ -32,10 +32,13 @@ struct Value {
     std::string data;  // raw bytes; texts keep their terminating zero
 };
 
+// Keys nest at most this deep below the root: far above any real use (the
+// deepest keys of a desktop are a dozen levels down), and a bound on what a
+// hostile file can make the hive do.
+inline constexpr int kMaxKeyDepth = 512;
+
 class Key {
 public:
-    explicit Key(std::string path) : path_(std::move(path)) {}
-    const std::string& Path() const { return path_; }
     const std::vector<Value>& Values() const { return values_; }
     const Value* FindValue(const std::string& name) const;
     // Returns whether anything changed.
@@ -43,7 +46,12 @@ public:
     bool DeleteValue(const std::string& name);
 
 private:
-    std::string path_;  // below the root, parts joined by '\'; "" is the root itself
+    friend class Hive;
+    Key(std::string name, std::size_t parent, int depth) : name_(std::move(name)), parent_(parent), depth_(depth) {}
+    std::string name_;    // the last part of the key's path as first written; "" for the root
+    std::size_t parent_;  // position in the hive; the root is its own parent
+    int depth_;           // levels below the root
+    std::unordered_map<std::string, std::size_t> children_;  // folded name -> position in the hive
     std::vector<Value> values_;
     std::unordered_map<std::string, std::size_t> index_;  // folded name -> position
 };
@@ -53,6 +61,9 @@ struct ParseError {
     std::string reason;
 };
 
+// Keys form a tree in which each key keeps only its own name, so that
+// reading, finding and writing take time in proportion to the text, however
+// deep the keys.
 class Hive {
 public:
     // rootName is the section prefix of the text form, e.g. "HKEY_CURRENT_USER".
@@ -62,23 +73,27 @@ public:
     // The root itself ("") always exists.
     const Key* FindKey(const std::string& path) const;
     Key* FindKey(const std::string& path);
-    // Creates the key and its missing parents; returns the key.
+    // Creates the key and its missing parents; returns the key. The path
+    // must be valid (IsValidKeyPath).
     Key& CreateKey(const std::string& path);
     std::size_t KeyCount() const { return keys_.size(); }
+    // The path of one of this hive's keys, its parts as first written.
+    std::string PathOf(const Key& key) const;
 
+    // The text form. A key gets a section when it has values or no subkeys;
+    // the sections of its subkeys bring back a key without values.
     std::string ToText() const;
     // Reads the text form. An empty text is an empty hive.
     static std::optional<Hive> Parse(const std::string& rootName, const std::string& text, ParseError& error);
 
 private:
-    Key& AddKey(const std::string& path);
     std::string rootName_;
     std::deque<Key> keys_;  // the root first, then in creation order; references stay valid
-    std::unordered_map<std::string, std::size_t> index_;  // folded path -> position
 };
 
 // True when the key path is usable: parts separated by single backslashes,
-// none empty, no control characters ("" is the root).
+// none empty, no control characters, at most kMaxKeyDepth of them ("" is the
+// root).
 bool IsValidKeyPath(const std::string& path);
 // True when a value name can be kept in the text form.
 bool IsValidValueName(const std::string& name);

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "platform/registry/AtomicFile.h"
 
 namespace hive {
 namespace {
@@ -87,22 +88,6 @@ private:
     bool held_ = false;
 };
 
-bool WriteAtomically(const std::string& path, const std::string& text) {
-    const QString qpath = ToQ(path);
-    const bool isNew = !QFileInfo::exists(qpath);
-    QSaveFile file(qpath);  // writes a temporary beside the file, flushes it and renames it over
-    bool ok = file.open(QIODevice::WriteOnly);
-    // Settings are the user's own: a new hive is readable by its owner only.
-    if (ok && isNew) ok = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-    if (ok) ok = file.commit();
-    if (!ok) {
-        Complain(path + ": cannot be written: " + file.errorString().toStdString());
-        file.cancelWriting();
-    }
-    return ok;
-}
-
 }  // namespace
 
 std::string CurrentUserHivePath() {
@@ -132,10 +117,17 @@ bool HiveFile::Update(const std::function<bool(Hive&)>& change) const {
     }
     const WriterLock lock(path_ + ".lock");
     if (!lock.Held()) return false;
+    // Every writer makes its temporary under this lock, so any temporary
+    // there is now was left by a writer that died before its rename.
+    atomic_file::RemoveLeftTemporaries(path_);
     auto hive = Read();
     if (!hive) return false;
     if (!change(*hive)) return true;
-    return WriteAtomically(path_, hive->ToText());
+    std::string error;
+    // Settings are the user's own: a new hive is readable by its owner only.
+    if (atomic_file::Replace(path_, hive->ToText(), 0600, error)) return true;
+    Complain(path_ + ": cannot be written: " + error);
+    return false;
 }
 
 }  // namespace hive

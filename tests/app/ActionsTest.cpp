@@ -1,9 +1,19 @@
 // The five exit actions against the recording double: confirmation, version
-// test, priority, privilege and the call, for every combination of options.
+// test, priority, privilege and the call, for every combination of options;
+// then against the Linux backend and the logind mock.
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTimer>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "AppFixture.h"
 #include "platform/core/SysUtils.h"
+#include "platform/os/LogindExitServices.h"
+#include "tests/support/MockLogindBus.h"
 
 namespace {
 using Calls = std::vector<AnsiString>;
@@ -148,4 +158,67 @@ TEST_F(ExitActions, TimerDrivenSkipsTheBarsConfirmation) {
     EXPECT_EQ(os_.Calls, (Calls{"LockWorkStation"}));
     EXPECT_FALSE(Form3->Visible());
     Form1->TimerDriven = false;
+}
+
+// The bar's handlers with the Linux backend against the logind mock: what
+// each Can* answer makes of each action. "challenge": the call is made and
+// lets polkit ask (interactive true), normal and forced alike. "no" and
+// "na": the normal variants make no call; the forced reboot and power-off
+// are still made. Log off and Lock ask for no right.
+namespace {
+struct LogindCase {
+    Action action;
+    bool force, hibernate;
+    const char* answer;
+};
+
+using Texts = std::vector<std::string>;
+
+Texts LogindExpected(const LogindCase& c) {
+    const bool granted = c.answer == std::string("yes") || c.answer == std::string("challenge");
+    const bool interactive = c.force || c.answer == std::string("challenge");
+    const std::string session = "GetSessionByPID(" + std::to_string(getpid()) + ")";
+    auto power = [&](const std::string& right, bool madeAnyway) {
+        Texts calls{"Can" + right + "()"};
+        if (!granted && !madeAnyway) return calls;
+        if (!c.force) calls.push_back("ListInhibitors()");
+        calls.push_back(right + (interactive ? "(true)" : "(false)"));
+        return calls;
+    };
+    switch (c.action) {
+    case Action::Reboot: return power("Reboot", c.force);
+    case Action::Vuvuviro: return power("PowerOff", c.force);
+    case Action::Suspend: return power(c.hibernate ? "Hibernate" : "Suspend", false);
+    case Action::Lock: return {session, "LockSession(c1)"};
+    case Action::Logoff: return {session, "TerminateSession(c1)"};
+    }
+    return {};
+}
+}  // namespace
+
+TEST_F(ExitActions, EveryActionWithEveryCanAnswerOnTheLogindMock) {
+    MockLogindBus bus;
+    auto services = CreateLogindExitServices(bus.PowerBus(), bus.SessionBus());
+    AppServices().Exit = services.get();
+    unsetenv("XDG_CURRENT_DESKTOP");  // no session manager, no screen saver
+    Form2->CheckBox3->SetChecked(false);
+    for (Action a : {Action::Reboot, Action::Vuvuviro, Action::Suspend, Action::Lock, Action::Logoff})
+        for (bool force : {false, true})
+            for (bool hibernate : {false, true})
+                for (const char* answer : {"yes", "challenge", "no", "na"}) {
+                    const LogindCase c{a, force, hibernate, answer};
+                    for (const char* query : {"CanReboot", "CanPowerOff", "CanSuspend", "CanHibernate"}) bus.SetCan(query, answer);
+                    bus.ClearCalls();
+                    Form2->CheckBox4->SetChecked(force);
+                    Form2->CheckBox5->SetChecked(hibernate);
+                    Press(a);
+                    QDeadlineTimer deadline(10000);
+                    while (services->Busy() && !deadline.hasExpired()) {
+                        Pump();
+                        QThread::msleep(2);
+                    }
+                    EXPECT_EQ(bus.Calls(), LogindExpected(c)) << "action " << int(a) << " force " << force << " hibernate " << hibernate
+                                                              << " answer " << answer;
+                }
+    AppServices().Exit = &os_;
 }

@@ -14,9 +14,10 @@
 
 class FakeClock : public IClock {
 public:
-    TTimeOfDay Time;
-    TTimeOfDay Now() const override { return Time; }
-    void Set(int h, int m, int s, int ms = 0) { Time = {h, m, s, ms}; }
+    TLocalTime Time;
+    TLocalTime Now() const override { return Time; }
+    void Set(int h, int m, int s, int ms = 0) { Time.Time = {h, m, s, ms}; }
+    void SetDate(int y, int mo, int d) { Time.Date = {y, mo, d}; }
 };
 
 class AppFixture : public ::testing::Test {

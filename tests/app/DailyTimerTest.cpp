@@ -13,7 +13,7 @@ public:
     std::vector<bool> TimerDrivenAtCall;
     TOsVersionInfo GetVersionEx() override { return inner_.GetVersionEx(); }
     void SetRealtimePriority() override { inner_.SetRealtimePriority(); }
-    bool EnableShutdownPrivilege(TShutdownRight r) override { return inner_.EnableShutdownPrivilege(r); }
+    void EnableShutdownPrivilege(TShutdownRight r, std::function<void(bool)> then) override { inner_.EnableShutdownPrivilege(r, std::move(then)); }
     void ExitWindowsEx(unsigned flags) override {
         Watch();
         inner_.ExitWindowsEx(flags);
@@ -165,13 +165,63 @@ TEST_F(DailyTimer, TimeIsComparedInTwentyFourHours) {
     EXPECT_EQ(PowerOffs(), 1);
 }
 
-TEST_F(DailyTimer, NextDaySameMinuteFiresAgain) {
+// The wall clock as the timer meets it: 500 ms ticks, with the steps a
+// time-sync correction, daylight saving, a suspended machine or midnight
+// make. Each stretch ticks every 500 ms from one reading to the next,
+// across midnight where its days differ; between stretches the clock steps.
+TEST_F(DailyTimer, RunsAtMostOncePerDayAndMinuteWhateverTheClockDoes) {
+    struct Reading {
+        int day, h, m, s, ms;
+    };
+    struct Stretch {
+        Reading from, to;
+    };
+    const struct {
+        const char* what;
+        const char* time;
+        std::vector<Stretch> ticks;
+        int runs;
+    } cases[] = {
+        {"stepped back 1 s after the action", "22:30",
+         {{{1, 22, 29, 59, 0}, {1, 22, 30, 0, 500}}, {{1, 22, 29, 59, 500}, {1, 22, 30, 2, 0}}}, 1},
+        {"stepped back 20 s after the action", "22:30",
+         {{{1, 22, 29, 59, 0}, {1, 22, 30, 0, 500}}, {{1, 22, 29, 41, 0}, {1, 22, 30, 2, 0}}}, 1},
+        {"stepped back 59 s after the action", "22:30",
+         {{{1, 22, 29, 59, 0}, {1, 22, 30, 1, 0}}, {{1, 22, 29, 2, 0}, {1, 22, 30, 2, 0}}}, 1},
+        {"autumn daylight saving: 02:30 comes twice", "02:30",
+         {{{1, 2, 29, 59, 0}, {1, 2, 31, 0, 0}}, {{1, 2, 59, 59, 500}, {1, 2, 59, 59, 500}},
+          {{1, 2, 0, 0, 0}, {1, 2, 0, 0, 0}}, {{1, 2, 29, 58, 0}, {1, 2, 31, 0, 0}}},
+         1},
+        {"jump forward over the minute (resume, sync): no catching up", "22:30",
+         {{{1, 22, 29, 58, 0}, {1, 22, 29, 59, 500}}, {{1, 22, 30, 1, 0}, {1, 22, 30, 3, 0}}}, 0},
+        {"the next day fires again", "22:30",
+         {{{1, 22, 29, 59, 0}, {1, 22, 30, 1, 0}}, {{2, 22, 29, 59, 0}, {2, 22, 30, 1, 0}}}, 2},
+        {"past midnight, 00:00 of the new day", "00:00",
+         {{{1, 23, 59, 59, 0}, {2, 0, 0, 1, 0}}, {{2, 23, 59, 59, 0}, {3, 0, 0, 1, 0}}}, 2},
+    };
+    for (const auto& c : cases) {
+        Store({{"confirmtimer", "0"}, {"time", c.time}});
+        os_.Calls.clear();
+        for (const Stretch& st : c.ticks) {
+            const auto ms = [](const Reading& r) { return ((r.h * 60 + r.m) * 60 + r.s) * 1000 + r.ms; };
+            const auto toMs = ms(st.to) + (st.to.day - st.from.day) * 86400000;
+            for (int t = ms(st.from); t <= toMs; t += 500) {
+                const int day = st.from.day + t / 86400000, inDay = t % 86400000;
+                clock_.SetDate(2026, 10, day + (&c - cases) * 3);  // a day of its own for each case
+                clock_.Set(inDay / 3600000, inDay / 60000 % 60, inDay / 1000 % 60, inDay % 1000);
+                Tick();
+            }
+        }
+        EXPECT_EQ(PowerOffs(), c.runs) << c.what;
+    }
+}
+
+TEST_F(DailyTimer, AnotherChosenMinuteTheSameDayFires) {
     Store({{"confirmtimer", "0"}});
     clock_.Set(22, 30, 0);
     Tick();
-    clock_.Set(22, 31, 0);  // any later tick outside the minute
-    Tick();
-    clock_.Set(22, 30, 0);
+    Store({{"time", "22:45"}});
+    clock_.Set(22, 45, 0);
     Tick();
     EXPECT_EQ(PowerOffs(), 2);
 }

@@ -9,6 +9,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/desktop/Autostart.h"
 #include "platform/registry/Registry.h"
+#include "tests/registry/SmallTmpfs.h"
 
 namespace {
 const char* kKey = "\\Software\\varnell\\Vuvuviro";
@@ -219,6 +220,35 @@ TEST_F(Settings, AutostartFailureLeavesTheDialogOpenWithTheOtherValuesStored) {
     EXPECT_FALSE(AutostartExists());
     ClearAutostart();  // cannot remove: does nothing
     Form2->Hide();
+}
+
+TEST_F(Settings, OkOnAFullDiskShowsTheErrorAndKeepsEveryStoredValue) {
+    SmallTmpfs disk(config_.path().toStdString() + "/registry", 64);
+    if (!disk.Failure().empty()) GTEST_SKIP() << disk.Failure();
+    Load();
+    for (const auto& [name, value] : {std::pair{"timerenabled", "1"}, {"time", "22:30"}, {"action", "2"}}) WriteValue(name, value);
+    Load();
+    const AnsiString before = HiveText();
+    disk.Fill();
+
+    Form2->Show();
+    Form2->CheckBox4->SetChecked(false);
+    Form2->CheckBox5->SetChecked(true);
+    Form2->RadioButton4->SetChecked(true);
+    Form2->Edit2->SetText("7");
+    Form2->SpeedButton1->PerformClick();
+    EXPECT_EQ(shownErrors_, std::vector<AnsiString>{"Failed to set data for 'forced'"});
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(HiveText(), before);
+
+    // The next start finds what was stored before.
+    Form2->Hide();
+    Load();
+    EXPECT_TRUE(Form2->CheckBox4->Checked());
+    EXPECT_FALSE(Form2->CheckBox5->Checked());
+    EXPECT_TRUE(Form2->CheckBox1->Checked());
+    EXPECT_TRUE(Form2->RadioButton2->Checked());
+    EXPECT_EQ(Form2->Edit1->Text(), "22:30");
 }
 
 TEST_F(Settings, AutostartEntryParsesBackToTheProgramPath) {

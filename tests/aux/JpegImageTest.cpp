@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/jpeg/JPEG.h"
 #include "tests/aux/JpegFiles.h"
@@ -60,6 +61,23 @@ TEST(JpegImage, LowerQualityGivesASmallerFile) {
     low.Compress();
     high.Compress();
     EXPECT_LT(low.Data().size() * 2, high.Data().size());
+}
+
+TEST(JpegImage, AssignCopiesOrTakesOverThePixels) {
+    TempFolder dir;
+    TBitmap kept = GradientBitmap(20, 10), given = GradientBitmap(30, 12);
+    TJPEGImage copied, taken;
+    copied.Assign(kept);
+    taken.Assign(std::move(given));
+    EXPECT_EQ(kept.Width(), 20);  // a copy leaves the bitmap as it was
+    EXPECT_TRUE(given.Empty());
+    taken.SetCompressionQuality(95);
+    taken.SaveToFile((dir / "taken.jpg").string());
+    const TBitmap decoded = DecodeJpegFile(dir / "taken.jpg");
+    ASSERT_EQ(decoded.Width(), 30);
+    ASSERT_EQ(decoded.Height(), 12);
+    const ChannelError e = MeanError(decoded, Gradient);
+    EXPECT_LT(e.r + e.g + e.b, 4.5);
 }
 
 TEST(JpegImage, AssignDropsEarlierDataAndSaveCompressesWhenNeeded) {

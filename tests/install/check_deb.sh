@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package once with CPack, then: dpkg-deb lists exactly the
 # expected files under /usr, Depends was computed from the binary's
-# libraries, and lintian reports no errors.
+# libraries, and lintian reports no errors and, among its informational
+# tags, none that says a hardening flag is missing.
 #   check_deb.sh <build dir> <work dir> <with binary: 0|1>
 source "$(dirname "$0")/common.sh"
 build=$1 work=$2 with_binary=$3
@@ -29,7 +30,8 @@ fi
 [ "$(dpkg-deb -f "$deb" Package)" = vuvuviro ] || fail "Package name"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 
-report=$(lintian --fail-on none "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+report=$(lintian --display-info --fail-on none "$deb" 2>&1 | grep -v 'running with root privileges' || true)
 [ -n "$report" ] && echo "$report"
 if echo "$report" | grep -q '^E:'; then fail "lintian reports errors"; fi
-echo "lintian: no errors"
+if echo "$report" | grep -q ' hardening-'; then fail "lintian finds the binary built without Debian's hardening flags"; fi
+echo "lintian: no errors, hardened"

@@ -2,6 +2,8 @@
 // decision-table tests compare them.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/os/RecordingExitServices.h"
 
 namespace {
@@ -13,7 +15,9 @@ TEST(RecordingExitServices, RecordsEveryCallInOrderAsText)
     services.Version = RecordingExitServices::Win9x;
     EXPECT_EQ(services.GetVersionEx().PlatformId, TPlatformId::Win32Windows);
     services.SetRealtimePriority();
-    EXPECT_FALSE(services.EnableShutdownPrivilege(TShutdownRight::PowerOff));
+    std::optional<bool> granted;
+    services.EnableShutdownPrivilege(TShutdownRight::PowerOff, [&](bool g) { granted = g; });
+    EXPECT_EQ(granted, false); // answered at once
     services.ExitWindowsEx(EWX_POWEROFF | EWX_FORCE);
     services.InitiateSystemShutdown(true, false);
     services.SetSystemPowerState(false, true);

@@ -1,6 +1,8 @@
 #pragma once
 // Runs an expression through a parser and reports the outcome as one text:
-// the result text, "not built" or "error: <message>".
+// the result text, "not built" or "error: <message>"; and the same for the
+// reference evaluator with a parser's settings.
+#include "ReferenceEvaluator.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/core/System.h"
 
@@ -21,4 +23,17 @@ AnsiString Outcome(Parser& p, const AnsiString& expression) {
     } catch (const Exception& e) {
         return "error: " + e.Message();
     }
+}
+
+// `ownPowerMessage` false for the plotter's engine.
+template <class Parser>
+reference::Settings ReferenceSettings(const Parser& p, bool ownPowerMessage = true) {
+    reference::Settings s;
+    s.platformSeparator = DecimalSeparator();
+    s.overwriteDecimalSymbol = p.OverwriteDecimalSymbol;
+    s.convertAllColonsAndDots = p.ConvertAllColonsAndDots;
+    s.precision = p.Precision;
+    s.x = p.X, s.a = p.A, s.b = p.B, s.c = p.C, s.d = p.D;
+    s.ownPowerMessage = ownPowerMessage;
+    return s;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <thread>
 
@@ -79,6 +80,12 @@ TEST_F(VgraphicsTest, EngineKeepsTheExpressionAndUsesTheMathError) {
     v.X = v.LongDoubleToStr(1.0L / 3);
     EXPECT_EQ(v.X, "0.33333333");
     EXPECT_EQ(Outcome(v, "x*3"), "0.99999999");
+    // The same outcomes as the reference with the plotter's power error.
+    for (const char* x : {"-2", "0", "0.33333333"}) {
+        v.X = x;
+        for (const char* e : {"x^2", "x^0.5", "1/x", "ln(x)", "a+b+c+d", "x*3", "sin(x)/x"})
+            EXPECT_EQ(Outcome(v, e), reference::Outcome(e, ReferenceSettings(v, false))) << e << " with x = " << x;
+    }
 
     // Its tree is the plotter unit's own, not the evaluator's.
     TVParser evaluator(nullptr);
@@ -100,7 +107,14 @@ TEST_F(VgraphicsTest, WorldToDevice) {
     EXPECT_EQ(TVGraphics::UmrechnenY(-10.01L, 480, -10, 10), 480);  // truncated towards zero
     EXPECT_THROW(TVGraphics::UmrechnenY(1, 480, 5, 5), EZeroDivide);
     EXPECT_THROW(TVGraphics::UmrechnenY(5, 480, 5, 5), EInvalidOp);
-    EXPECT_THROW(TVGraphics::UmrechnenY(1e30L, 480, -10, 10), EInvalidOp);
+    // Rows beyond the 32-bit range are clamped to it (INT_MIN + 1, so that
+    // the row above still fits); a value without a number fails.
+    EXPECT_EQ(TVGraphics::UmrechnenY(1e30L, 480, -10, 10), INT_MIN + 1);
+    EXPECT_EQ(TVGraphics::UmrechnenY(-1e30L, 480, -10, 10), INT_MAX);
+    EXPECT_EQ(TVGraphics::UmrechnenX(HUGE_VALL, 640, -10, 10), INT_MAX);
+    EXPECT_EQ(TVGraphics::UmrechnenY(-89478485.0L, 480, -10, 10), INT_MAX);  // 2147483880: just beyond
+    EXPECT_EQ(TVGraphics::UmrechnenY(-89478475.0L, 480, -10, 10), 2147483640);  // just within
+    EXPECT_THROW(TVGraphics::UmrechnenY(std::nanl(""), 480, -10, 10), EInvalidOp);
 }
 
 TEST_F(VgraphicsTest, GridAndAxesAtTheDefaults) {
@@ -291,18 +305,21 @@ TEST_F(VgraphicsTest, FailureHandling) {
     EXPECT_EQ(black, 20);
     EXPECT_EQ(red, 20);
 
-    // Rows beyond the 32-bit range skip their samples; the one at x = 0 stays.
-    TVGraphics big(nullptr);
-    big.Cross = false;
-    big.PointsOnly = false;
-    TStringList e3{"1E15*x"}, c3{"255"}, s3{"0"};
-    big.SetExpressions(e3);
-    big.SetColors(c3);
-    big.SetSteps(s3);
+    // A row beyond the 32-bit range is drawn at the clamped row: the line
+    // from the sample at x = -9.96875 (row 240) to the one at x = 0.03125
+    // (1E21, far above the raster) climbs column 1 to the top edge.
+    TVGraphics steep(nullptr);
+    steep.Cross = false;
+    steep.PointsOnly = false;
+    TStringList e3{"(x+9.96875)*1E20"}, c3{"255"}, s3{"10"};
+    steep.SetExpressions(e3);
+    steep.SetColors(c3);
+    steep.SetSteps(s3);
     TBitmap b3(640, 480);
-    EXPECT_EQ(big.DrawToCanvas(b3.Canvas()), 0);
-    EXPECT_EQ(b3.Canvas().Pixel(319, 239), clRed);
+    EXPECT_EQ(steep.DrawToCanvas(b3.Canvas()), 0);
+    EXPECT_EQ(b3.Canvas().Pixel(0, 239), clRed);  // the first sample's own pixel
+    for (int y = 0; y <= 240; ++y) ASSERT_EQ(b3.Canvas().Pixel(1, y), clRed) << y;
     int drawn = 0;
     for (const auto p : b3.Pixels()) drawn += p == 255;
-    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(drawn, 1 + 241);
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "ParserTestSupport.h"
@@ -23,6 +25,14 @@ struct Case {
     const char* expression;
     const char* outcome;
 };
+
+// A value's exact bits as text, every NaN alike.
+std::string Bits(long double v) {
+    if (std::isnan(v)) return "nan";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.21Lg", v);
+    return buf;
+}
 
 }  // namespace
 
@@ -61,7 +71,10 @@ TEST_F(VparserTest, EdgeCasesOfTheLanguage) {
         {"+3", "not built"}, {"*2", "not built"}, {"2+", "not built"}, {"", "not built"}, {"qq", "not built"},
         {"cos(0)+tan(0)", "1"}, {"-7 mod 3", "-1"}, {"(-7) mod 3", "-1"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Outcome(p, c.expression), c.outcome) << c.expression;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Outcome(p, c.expression), c.outcome) << c.expression;
+        EXPECT_EQ(reference::Outcome(c.expression, ReferenceSettings(p)), c.outcome) << "reference: " << c.expression;
+    }
 }
 
 TEST_F(VparserTest, VariablesAreReadAtEvaluation) {
@@ -286,44 +299,110 @@ TEST_F(VparserTest, ResultTextAndSampleReuseFollowTheSettingsOfTheirMoment) {
     EXPECT_EQ(p.Evaluate(), TextToLongDouble(".1.5") / 3);
 }
 
-TEST_F(VparserTest, RepeatedEvaluationAgreesWithTheWalk) {
-    // Evaluate replays a tree it has seen before; the walk of the same tree
-    // must give the same bits, or the same error.
-    const auto outcome = [](auto&& evaluate) -> AnsiString {
+TEST_F(VparserTest, EvaluationAgreesWithTheReference) {
+    // Every evaluation, repeated and under other decimal settings and
+    // places, gives the reference's bits and text, or its error.
+    const auto engine = [this]() -> std::string {
         try {
-            const long double v = evaluate();
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.21Lg", v);
-            return buf;
+            const long double v = p.Evaluate();
+            return Bits(v) + " " + p.ErgebnisString();
         } catch (const Exception& e) {
             return "error: " + e.Message();
         }
     };
+    const auto expected = [this](const std::string& cleaned) -> std::string {
+        const reference::Result r = reference::Evaluate(cleaned, ReferenceSettings(p));
+        return r.failed ? "error: " + r.message : Bits(r.value) + " " + r.text;
+    };
     const char* expressions[] = {"sin(x)*x^2+3*x-1", "1/x", "(x+1)*(x-1)/(x^2+1)", "abs(x) mod 3",
                                  "x", "2", "-x", "10-2-3-x", "100/x/5*2", "2^x^2", "ln(x)", "lg(abs(x))+e",
                                  "cos(tan(x))-pi", "x*a+b/c-d", "(x-1)*(x-2)*(x-3)", "x mod 0",
-                                 "(-8)^x", "0*(1/x)", "c#x", "(1/x)*ln(x)", "(x/0)-lg(x)", "(x*2)^(x-1)"};
-    const char* xs[] = {"2", "0", "-1,5", "0.5", "1e99999", "a", "abc", "-3"};
+                                 "(-8)^x", "0*(1/x)", "c#x", "(1/x)*ln(x)", "(x/0)-lg(x)", "(x*2)^(x-1)",
+                                 "2,5*x", "2.5*x", "1E-6+x", "x mod 1E15", "2*x mod 3/x"};
+    const char* xs[] = {"2", "0", "-1,5", "0.5", "1e99999", "a", "abc", "-3", "1E300", "0,0001"};
+    struct Setting {
+        char separator;
+        const char* overwrite;
+        bool colons;
+        int places;
+    };
+    const Setting settings[] = {{'.', "", false, 8}, {',', "", false, 8}, {'.', ",", false, 3},
+                                {',', "", true, 15}, {'.', "::", false, 0}, {'.', "", true, 17}};
     p.A = "4";
     p.B = "pi";
     p.C = "0.25";
     p.D = "x";
-    for (const char* e : expressions) {
-        p.Expression = e;
-        ASSERT_TRUE(p.CreateTree()) << e;
-        for (int round = 0; round < 2; ++round)
-            for (const char* x : xs) {
-                p.X = x;
-                const AnsiString replayed = outcome([&] { return p.Evaluate(); });
-                const AnsiString walked = outcome([&] { return p.Eval(Vparser::RootTree.Node.get()); });
-                EXPECT_EQ(replayed, walked) << e << " with x = " << x;
-            }
+    for (const Setting& setting : settings) {
+        ScopedSeparator separator(setting.separator);
+        p.OverwriteDecimalSymbol = setting.overwrite;
+        p.ConvertAllColonsAndDots = setting.colons;
+        p.Precision = setting.places;
+        for (const char* e : expressions) {
+            p.Expression = e;
+            const bool built = p.CreateTree();
+            ASSERT_EQ(p.Expression, reference::Clean(e, ReferenceSettings(p))) << e;
+            ASSERT_EQ(built, reference::Builds(p.Expression, ReferenceSettings(p))) << e;
+            if (!built) continue;
+            for (int round = 0; round < 2; ++round)
+                for (const char* x : xs) {
+                    p.X = x;
+                    EXPECT_EQ(engine(), expected(p.Expression))
+                        << e << " with x = " << x << ", separator " << setting.separator << ", symbol '"
+                        << setting.overwrite << "', places " << setting.places;
+                }
+        }
     }
     // The walk's order decides which error comes first: the right operand
     // fails before x is read.
+    ScopedSeparator separator('.');
+    p.OverwriteDecimalSymbol = "";
+    p.ConvertAllColonsAndDots = false;
     p.X = "1e99999";
     EXPECT_EQ(Outcome(p, "x*(1/0)"), "error: Division durch 0");
     EXPECT_EQ(Outcome(p, "(1/0)*x"), "error: 1e99999 kann nicht in eine Zahl umgewandelt werden! (STD)");
+}
+
+TEST_F(VparserTest, InstancesWithOtherDecimalSymbolsReadTheSharedTreeEachWithItsOwn) {
+    // The locale's separator is ","; b reads numbers with ".". A leaf "2,5"
+    // is 2.5 to a and 2 to b, whichever of them evaluates the tree first.
+    ScopedSeparator comma(',');
+    for (const bool aFirst : {true, false}) {
+        TVParser a(nullptr), b(nullptr);
+        b.OverwriteDecimalSymbol = ".";
+        a.Expression = "2,5+0";
+        ASSERT_TRUE(a.CreateTree());
+        if (aFirst) {
+            EXPECT_EQ(a.Evaluate(), 2.5L);
+            EXPECT_EQ(b.Evaluate(), 2) << "b after a";
+        } else {
+            EXPECT_EQ(b.Evaluate(), 2);
+            EXPECT_EQ(a.Evaluate(), 2.5L) << "a after b";
+        }
+        EXPECT_EQ(a.ErgebnisString(), "2,5");
+        EXPECT_EQ(b.ErgebnisString(), "2");
+    }
+}
+
+TEST_F(VparserTest, AParserOutlivesTheThreadsItWorkedOn) {
+    // A parser used on a thread that has ended, then on this one: nothing
+    // it keeps may live with that thread (the sanitizer build checks the
+    // memory).
+    p.Expression = "x*2";
+    ASSERT_TRUE(p.CreateTree());
+    for (int round = 0; round < 3; ++round) {
+        std::thread([this] {
+            p.X = p.LongDoubleToStr(1.25L);
+            EXPECT_EQ(p.Evaluate(), 2.5L);
+        }).join();
+        std::thread([] {  // another thread's memory may take the place of the first one's
+            TVParser q(nullptr);
+            for (int i = 0; i < 100; ++i) q.LongDoubleToStr(i + 0.5L);
+        }).join();
+        EXPECT_EQ(p.Evaluate(), 2.5L);
+        EXPECT_EQ(p.ErgebnisString(), "2.5");
+        p.X = p.LongDoubleToStr(-3);
+        EXPECT_EQ(p.Evaluate(), -6);
+    }
 }
 
 TEST_F(VparserTest, SettingsChangedBetweenEvaluationsReachTheTree) {

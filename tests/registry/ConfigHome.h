@@ -1,7 +1,10 @@
 #pragma once
 // Each test gets a fresh $XDG_CONFIG_HOME (and with it a hive of its own)
-// in a temporary folder that is removed afterwards.
+// in a temporary folder that is removed afterwards; and the helpers the
+// registry tests share.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +12,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include "platform/core/System.h"
 
 class ScopedEnv {
 public:
@@ -28,6 +33,17 @@ private:
     std::optional<std::string> old_;
 };
 
+// Runs `f` and gives the message of the ERegistryException it raised.
+template <class F>
+std::string RegistryError(F f) {
+    try {
+        f();
+    } catch (const ERegistryException& e) {
+        return e.Message();
+    }
+    return "<no error>";
+}
+
 inline std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
@@ -38,6 +54,15 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
+}
+
+// For tests of what is stored rather than of the disk: a memory file
+// system, where there is one, spares the flushes.
+inline std::filesystem::path FastTempDir() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+               ? std::filesystem::path("/dev/shm")
+               : std::filesystem::temp_directory_path();
 }
 
 class ConfigHomeTest : public ::testing::Test {

@@ -72,14 +72,16 @@ TEST(HiveText, WrittenLayoutIsPlainRegedit4) {
     k.SetValue("noreset", hive::kString, std::string("1\0", 2));
     k.SetValue("dir", hive::kString, std::string("C:\\a \"b\"\0", 9));
     k.SetValue("n", hive::kDword, hive::DwordBytes(0x1f));
+    h.CreateKey("Software\\Empty");
+    // Parents without values of their own go without a section: their
+    // subkeys' sections bring them back.
     EXPECT_EQ(h.ToText(),
               "REGEDIT4\n"
-              "\n[HKEY_CURRENT_USER\\Software]\n"
-              "\n[HKEY_CURRENT_USER\\Software\\varnell]\n"
               "\n[HKEY_CURRENT_USER\\Software\\varnell\\Vuvuviro]\n"
               "\"noreset\"=\"1\"\n"
               "\"dir\"=\"C:\\\\a \\\"b\\\"\"\n"
-              "\"n\"=dword:0000001f\n");
+              "\"n\"=dword:0000001f\n"
+              "\n[HKEY_CURRENT_USER\\Software\\Empty]\n");
 }
 
 TEST(HiveText, EveryValueComesBackExactly) {
@@ -119,7 +121,7 @@ TEST(HiveText, KeysAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling) {
     Hive h("HKEY_CURRENT_USER");
     h.CreateKey("Software\\Varnell").SetValue("\xC3\x84rger", hive::kString, std::string("1\0", 2));
     hive::Key& again = h.CreateKey("SOFTWARE\\varnell");
-    EXPECT_EQ(again.Path(), "Software\\Varnell");
+    EXPECT_EQ(h.PathOf(again), "Software\\Varnell");
     EXPECT_FALSE(again.SetValue("\xC3\xA4RGER", hive::kString, std::string("1\0", 2))) << "same name, same data";
     EXPECT_TRUE(again.SetValue("\xC3\xA4RGER", hive::kString, std::string("2\0", 2)));
     ASSERT_EQ(again.Values().size(), 1u);
@@ -160,4 +162,34 @@ TEST(HiveText, FaultyTextsNameTheirLine) {
         EXPECT_EQ(error.line, c.line) << c.text;
         EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.text << " -> " << error.reason;
     }
+}
+
+namespace {
+// A hive with one value in a key `levels` deep, each level named `part`.
+std::string DeepHive(int levels, const std::string& part = "a") {
+    std::string section = "[HKEY_CURRENT_USER";
+    for (int i = 0; i < levels; ++i) section += "\\" + part;
+    return "REGEDIT4\n\n" + section + "]\n\"v\"=\"1\"\n";
+}
+}  // namespace
+
+TEST(HiveText, KeysNestedDeeperThanTheLimitAreAParseError) {
+    const Hive h = ParseOk(DeepHive(hive::kMaxKeyDepth));
+    std::string path = "a";
+    for (int i = 1; i < hive::kMaxKeyDepth; ++i) path += "\\a";
+    EXPECT_EQ(Text(h, path, "v"), "1");
+    // One level more, and the 160 KB file of a key 80,000 levels deep.
+    for (const int levels : {hive::kMaxKeyDepth + 1, 80000}) {
+        hive::ParseError error;
+        EXPECT_FALSE(Hive::Parse("HKEY_CURRENT_USER", DeepHive(levels), error)) << levels;
+        EXPECT_EQ(error.line, 3) << levels;
+        EXPECT_NE(error.reason.find("deeper than 512 levels"), std::string::npos) << error.reason;
+    }
+}
+
+TEST(HiveText, WrittenTextGrowsWithTheHiveNotWithTheDepthOfItsKeys) {
+    const std::string text = DeepHive(hive::kMaxKeyDepth, std::string(200, 'k'));
+    const std::string written = ParseOk(text).ToText();
+    EXPECT_EQ(written.size(), text.size());
+    EXPECT_TRUE(written == text);
 }

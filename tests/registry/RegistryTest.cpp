@@ -12,17 +12,6 @@ namespace {
 
 class Registry : public ConfigHomeTest {};
 
-// Runs `f` and gives the message of the ERegistryException it raised.
-template <class F>
-std::string RegistryError(F f) {
-    try {
-        f();
-    } catch (const ERegistryException& e) {
-        return e.Message();
-    }
-    return "<no error>";
-}
-
 }  // namespace
 
 TEST_F(Registry, HiveLivesUnderTheConfigHomeReadableByItsOwnerOnly) {
@@ -36,8 +25,7 @@ TEST_F(Registry, HiveLivesUnderTheConfigHomeReadableByItsOwnerOnly) {
     ASSERT_TRUE(reg.OpenKey("Software\\varnell\\Vuvuviro", true));
     reg.WriteString("noreset", "1");
     EXPECT_EQ(HiveText(),
-              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\varnell]\n"
-              "\n[HKEY_CURRENT_USER\\Software\\varnell\\Vuvuviro]\n\"noreset\"=\"1\"\n");
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\varnell\\Vuvuviro]\n\"noreset\"=\"1\"\n");
     struct stat st {};
     ASSERT_EQ(stat(HivePath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -169,4 +157,29 @@ TEST_F(Registry, CorruptHiveIsNeverOverwritten) {
     WriteHive("REGEDIT4\n[HKEY_CURRENT_USER\\Software\\varnell\\Vuvuviro]\n\"time\"=\"22:30\"\n");
     ASSERT_TRUE(reg.OpenKey("Software\\varnell\\Vuvuviro", false));
     EXPECT_EQ(reg.ReadString("time"), "22:30");
+}
+
+TEST_F(Registry, KeysDeeperThanTheLimitAreNeitherMadeNorRead) {
+    std::string tooDeep = "Software";
+    for (int i = 1; i <= 512; ++i) tooDeep += "\\k";
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey(tooDeep, true));
+    EXPECT_EQ(RegistryError([&] { reg.WriteString("v", "1"); }), "Failed to set data for 'v'");
+    EXPECT_FALSE(std::filesystem::exists(HivePath()));
+    // Relative to a key on the last level allowed.
+    ASSERT_TRUE(reg.OpenKey(tooDeep.substr(0, tooDeep.size() - 2), true));
+    EXPECT_FALSE(reg.OpenKey("k", true));
+
+    // A 160 KB file with a key 80,000 levels deep is refused as any faulty
+    // file is, and left as it is.
+    std::string huge = "REGEDIT4\n\n[HKEY_CURRENT_USER";
+    for (int i = 0; i < 80000; ++i) huge += "\\a";
+    huge += "]\n\"v\"=\"1\"\n";
+    WriteHive(huge);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reg.OpenKey("\\Software", false));
+    EXPECT_EQ(RegistryError([&] { reg.WriteString("v", "2"); }), "Failed to set data for 'v'");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(HivePath().string() + ":3: key nested deeper than 512 levels"), std::string::npos) << err.substr(0, 300);
+    EXPECT_EQ(HiveText(), huge);
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -65,15 +66,6 @@ struct Pusher {
     }
 };
 
-// What is tested is what processes see of each other, which does not depend
-// on the disk: a memory file system, where there is one, spares the flushes.
-std::filesystem::path FastTempDir() {
-    std::error_code ec;
-    return std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
-               ? std::filesystem::path("/dev/shm")
-               : std::filesystem::temp_directory_path();
-}
-
 class Reliability : public ConfigHomeTest {
 protected:
     Reliability() : ConfigHomeTest(FastTempDir()) {}
@@ -112,36 +104,51 @@ TEST_F(Reliability, TwoProcessesPushingTogetherLoseNothing) {
     EXPECT_EQ(missing, 0);
 }
 
-TEST_F(Reliability, WriterKilledInMidWriteLeavesAWholeHive) {
-    // Kill after a number of acknowledgements and a delay, so that the
-    // kills land in different phases of a push (read, write, rename).
+TEST_F(Reliability, ConcurrentWritersKilledInMidWriteLoseNothing) {
+    // Two writers at once, killed after a number of acknowledgements and a
+    // delay, so that the kills land in different phases of a push (waiting
+    // for the lock, reading, writing, renaming).
     const struct {
         long acks;
         int delayMicroseconds;
     } rounds[] = {{5, 0}, {20, 150}, {40, 400}, {60, 700}, {80, 1000}, {100, 1300}};
     long total = 0;
     for (std::size_t r = 0; r < std::size(rounds); ++r) {
-        const std::string prefix = "k" + std::to_string(r) + "_";
-        long acknowledged = 0;
+        const std::string prefixes[] = {"kA" + std::to_string(r) + "_", "kB" + std::to_string(r) + "_"};
+        long acknowledged[2] = {};
         {
-            Pusher p(prefix, 1000000);
-            while (acknowledged < rounds[r].acks && p.NextAck() >= 0) ++acknowledged;
+            Pusher a(prefixes[0], 1000000), b(prefixes[1], 1000000);
+            while (acknowledged[0] < rounds[r].acks && a.NextAck() >= 0) ++acknowledged[0];
             std::this_thread::sleep_for(std::chrono::microseconds(rounds[r].delayMicroseconds));
-            kill(p.pid, SIGKILL);
-            const int status = p.Wait();
-            EXPECT_TRUE(WIFSIGNALED(status)) << "round " << r;
-            while (p.NextAck() >= 0) ++acknowledged;  // printed before the kill
+            kill(a.pid, SIGKILL);
+            std::this_thread::sleep_for(std::chrono::microseconds(rounds[r].delayMicroseconds / 2));
+            kill(b.pid, SIGKILL);
+            for (Pusher* p : {&a, &b}) {
+                const int status = p->Wait();
+                EXPECT_TRUE(WIFSIGNALED(status)) << "round " << r;
+            }
+            // Acknowledgements printed before the kills.
+            while (a.NextAck() >= 0) ++acknowledged[0];
+            while (b.NextAck() >= 0) ++acknowledged[1];
         }
-        total += acknowledged;
         const hive::Hive h = Parsed();
-        for (long i = 0; i < acknowledged; ++i) EXPECT_TRUE(Holds(h, prefix + std::to_string(i), i)) << prefix << i;
+        for (int w = 0; w < 2; ++w) {
+            total += acknowledged[w];
+            for (long i = 0; i < acknowledged[w]; ++i)
+                EXPECT_TRUE(Holds(h, prefixes[w] + std::to_string(i), i)) << prefixes[w] << i;
+        }
     }
     EXPECT_GE(total, 305);
 
-    // The killed writers' lock is no obstacle to the next one.
+    // The killed writers' lock is no obstacle to the next one, which also
+    // removes the temporary files they may have left.
     TVReg reg(nullptr);
     reg.Firmenname = "varnell";
     reg.Programmname = "Reliability";
     reg.Push("after", "value 0");
     EXPECT_TRUE(Holds(Parsed(), "after", 0));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(HivePath().parent_path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
 }

@@ -8,6 +8,7 @@
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -105,8 +106,12 @@ void RequirePrivateSystemBus(const std::string& expected)
 MockLogindBus::MockLogindBus(Options options)
 {
     QStringList args{QStringLiteral(VUVUVIRO_PRIVATE_BUS_PY), QStringLiteral("serve")};
-    if (options.GnomeSessionManager)
-        args << QStringLiteral("--gnome-session-manager");
+    if (!options.SessionServices.empty()) {
+        QStringList specs;
+        for (const auto& spec : options.SessionServices)
+            specs << QString::fromStdString(spec);
+        args << QStringLiteral("--services") << specs.join(QLatin1Char(','));
+    }
     helper_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     helper_.start(QStringLiteral("/usr/bin/python3"), args);
     // The helper prints one JSON line once everything is up; it ends all it
@@ -118,6 +123,7 @@ MockLogindBus::MockLogindBus(Options options)
     systemAddress_ = info.value(QStringLiteral("system")).toString();
     sessionAddress_ = info.value(QStringLiteral("session")).toString();
     logindPid_ = info.value(QStringLiteral("logind_pid")).toInteger();
+    servicesName_ = info.value(QStringLiteral("services")).toArray().at(0).toString();
     if (systemAddress_.isEmpty() || sessionAddress_.isEmpty() || logindPid_ <= 0)
         Abort("private_bus.py did not start the private buses");
 
@@ -196,11 +202,26 @@ void MockLogindBus::ClearCalls() const
     CallOrAbort(System(), kLogind, kLogindPath, kMock, QStringLiteral("ClearCalls"), {});
 }
 
-std::vector<std::string> MockLogindBus::SessionManagerCalls() const
+std::vector<std::string> MockLogindBus::SessionServiceCalls() const
 {
-    const QString path = QStringLiteral("/org/gnome/SessionManager");
-    return ParseCalls(CallOrAbort(SessionBus(), QStringLiteral("org.gnome.SessionManager"), path, kMock,
-                                  QStringLiteral("GetCalls"), {}));
+    std::vector<std::string> calls;
+    if (servicesName_.isEmpty())
+        return calls;
+    const QDBusMessage reply = CallOrAbort(SessionBus(), servicesName_, QStringLiteral("/org/vuvuviro/Recorder"),
+                                           QStringLiteral("org.vuvuviro.Recorder"), QStringLiteral("GetCalls"), {});
+    // a(ds): seconds since the start, the call as text.
+    const auto arg = reply.arguments().at(0).value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        double time = 0;
+        QString text;
+        arg.beginStructure();
+        arg >> time >> text;
+        arg.endStructure();
+        calls.push_back(text.toStdString());
+    }
+    arg.endArray();
+    return calls;
 }
 
 void MockLogindBus::AddMethod(const QString& name, const QString& in, const QString& out,
@@ -212,6 +233,20 @@ void MockLogindBus::AddMethod(const QString& name, const QString& in, const QStr
 void MockLogindBus::SetCan(const QString& query, const QString& answer) const
 {
     AddMethod(query, QString(), QStringLiteral("s"), QStringLiteral("ret = '%1'").arg(answer));
+}
+
+void MockLogindBus::AddSession(const QString& id) const
+{
+    CallOrAbort(System(), kLogind, kLogindPath, kMock, QStringLiteral("AddSession"),
+                {id, QStringLiteral("seat0"), static_cast<uint>(getuid()), QStringLiteral("user"), true});
+    ClearCalls();
+}
+
+void MockLogindBus::SetProperty(const QString& path, const QString& iface, const QString& name,
+                                const QVariant& value) const
+{
+    CallOrAbort(System(), kLogind, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+                {iface, name, QVariant::fromValue(QDBusVariant(value))});
 }
 
 void MockLogindBus::Inhibit(const QString& what, const QString& mode)

@@ -1,6 +1,8 @@
 #pragma once
 // Test support: a private system bus with python3-dbusmock's logind template
-// and a private session bus, started by private_bus.py next to this file.
+// and a private session bus with recording desktop services (session
+// managers, screen savers; recording_services.py), started by private_bus.py
+// next to this file.
 // Every way to a power call goes through PowerBus(), which aborts the test
 // binary unless the system bus is this private one and logind on it is the
 // mock process.
@@ -18,7 +20,9 @@ void RequirePrivateSystemBus(const std::string& expected);
 class MockLogindBus {
 public:
     struct Options {
-        bool GnomeSessionManager = false; // a mock org.gnome.SessionManager on the session bus
+        // Services of recording_services.py for the session bus, e.g.
+        // "gnome-session", "xfce-session:fail".
+        std::vector<std::string> SessionServices;
     };
     MockLogindBus() : MockLogindBus(Options{}) {}
     explicit MockLogindBus(Options options);
@@ -38,8 +42,9 @@ public:
     // Waits (with a deadline) until at least `count` calls were recorded.
     std::vector<std::string> WaitForCalls(size_t count) const;
     void ClearCalls() const;
-    // Calls the GNOME session-manager mock received.
-    std::vector<std::string> SessionManagerCalls() const;
+    // Calls the session-bus services received, in order, as
+    // "org.kde.Shutdown /Shutdown org.kde.Shutdown.logout()".
+    std::vector<std::string> SessionServiceCalls() const;
 
     // Replaces a logind method of the mock, e.g. ("CanPowerOff", "", "s", "ret = 'no'").
     void AddMethod(const QString& name, const QString& in, const QString& out, const QString& code) const;
@@ -47,13 +52,17 @@ public:
     // Takes a logind inhibitor that lasts as long as this object; the
     // Inhibit call itself is cleared from the recorded calls.
     void Inhibit(const QString& what, const QString& mode);
+    // Adds a session of this user to the mock (it answers GetSession(id)).
+    void AddSession(const QString& id) const;
+    // Sets a property of a mock object, e.g. the user's Display.
+    void SetProperty(const QString& path, const QString& iface, const QString& name, const QVariant& value) const;
 
     QString SystemAddress() const { return systemAddress_; }
 
 private:
     QDBusConnection System() const;
     QProcess helper_;
-    QString systemAddress_, sessionAddress_, systemName_, sessionName_;
+    QString systemAddress_, sessionAddress_, systemName_, sessionName_, servicesName_;
     qint64 logindPid_ = 0;
     std::vector<int> inhibitorFds_;
 };

@@ -109,10 +109,12 @@ class Proc:
 class Desktop:
     """The virtual desktop; use as a context manager."""
 
-    def __init__(self, artefacts, size=(1024, 768), tray=True):
+    def __init__(self, artefacts, size=(1024, 768), tray=True, window_manager=True):
         self.artefacts = os.path.abspath(artefacts)
         self.size = size
         self.tray = tray
+        # False: no openbox, for a session manager that starts its own.
+        self.window_manager = window_manager
         self.procs = []
         self._services = []
         self.logind = None
@@ -165,10 +167,15 @@ class Desktop:
         if self.tray:
             self._service(TRAYER, "trayer")
             self.tray_window = self.wait_window(cls="trayer", name="panel")
-        self._service(["openbox", "--sm-disable"], "openbox")
-        wait_until(lambda: "window id" in self.prop(None, "_NET_SUPPORTING_WM_CHECK"), 10, "openbox")
+        if self.window_manager:
+            self._service(["openbox", "--sm-disable"], "openbox")
+            wait_until(lambda: "window id" in self.prop(None, "_NET_SUPPORTING_WM_CHECK"), 10, "openbox")
+            self.wait_work_area()
+
+    def wait_work_area(self, timeout=10):
+        """Waits until the window manager's work area leaves out the tray host's strut."""
         work_height = self.size[1] - (TRAY_HEIGHT if self.tray else 0)
-        wait_until(lambda: self.workarea()[3] == work_height, 10, "the work area with the tray host's strut")
+        wait_until(lambda: self.workarea()[3] == work_height, timeout, "the work area with the tray host's strut")
 
     def _dir(self, name):
         path = os.path.join(self.folder, name)

@@ -7,17 +7,20 @@ Nothing here may ever reach the machine's real logind or session manager:
   socket in a private folder, without service activation.
 * `LogindMock` runs `/usr/bin/python3 -m dbusmock --system --template logind`
   on such a bus and adds what the template lacks (`GetSessionByPID`, `Halt`,
-  `CanHalt`, the `*WithFlags` calls) plus a session of this user. Calls come
+  `CanHalt`, the `*WithFlags` calls, a `GetUser` that works) plus a session
+  of this user. Calls come
   back from `org.freedesktop.DBus.Mock.GetCalls`. (The template's
   `KillSession` takes "sss", not real logind's "ssi"; nothing here uses it.)
 * `require_private_system_bus` and `LogindMock.require_owns_logind` fail
   loudly when the system bus address is unset or the machine's own, or when
   org.freedesktop.login1 belongs to anybody but the mock.
 
-Run as `private_bus.py serve [--gnome-session-manager]` it starts a system
-bus with the mock and a session bus, prints one JSON line with their
-addresses and the PIDs, and stops everything when its standard input closes;
-the C++ test fixture drives it that way.
+Run as `private_bus.py serve [--services SPEC,SPEC...]` it starts a system
+bus with the mock and a session bus (with the given recording_services.py
+services on it: desktop session managers, screen savers), prints one JSON
+line with their addresses, the PIDs and the services' names, and stops
+everything when its standard input closes; the C++ test fixture drives it
+that way.
 """
 
 import json
@@ -182,6 +185,8 @@ class LogindMock(DBusMock):
         self.mock_call(LOGIND_PATH, "AddSession", "ssusb", (SESSION_ID, "seat0", os.getuid(), "user", True))
         for method, in_sig, out_sig, code in [
                 ("GetSessionByPID", "u", "o", f'ret = "{session_path}"'),
+                # the template's own adds a number to a string
+                ("GetUser", "u", "o", f'ret = "{LOGIND_PATH}/user/%d" % args[0]'),
                 ("Halt", "b", "", ""),
                 ("CanHalt", "", "s", 'ret = "yes"'),
                 ("PowerOffWithFlags", "t", "", ""),
@@ -257,13 +262,12 @@ def serve(argv):
         session = PrivateBus(os.path.join(folder, "session"), "session")
         started.append(session)
         info = {"system": system.address, "session": session.address, "logind_pid": logind.pid}
-        if "--gnome-session-manager" in argv:
-            gnome = DBusMock(session, ["org.gnome.SessionManager", "/org/gnome/SessionManager",
-                                       "org.gnome.SessionManager"], "DBUS_SESSION_BUS_ADDRESS",
-                             "org.gnome.SessionManager")
-            started.append(gnome)
-            gnome.mock_call("/org/gnome/SessionManager", "AddMethod", "sssss", ("", "Logout", "u", "", ""))
-            info["gnome_pid"] = gnome.pid
+        if "--services" in argv:
+            from recording_services import RecordingServices
+            specs = argv[argv.index("--services") + 1].split(",")
+            services = RecordingServices(session, specs, os.path.join(folder, "services.log"))
+            started.append(services)
+            info["services"] = services.names
         print(json.dumps(info), flush=True)
         sys.stdin.read()
     finally:

@@ -1,0 +1,15 @@
+#pragma once
+// Platform-internal: this process's login session as logind knows it.
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// Finds the id of the login session without waiting, also when this process
+// runs outside the session's scope (GNOME starts applications as systemd
+// user units, where GetSessionByPID fails): GetSessionByPID, else logind's
+// "auto" session (the caller's, or the user's display session), else
+// XDG_SESSION_ID, else the Display session of the user's logind object.
+// `done` gets the id, or an empty string when there is none.
+void FindOwnSession(const QDBusConnection& system, QObject* context, std::function<void(const QString& id)> done);
