@@ -38,7 +38,7 @@ void PopupMenuAt(QMenu& menu, const QPoint& at) {
     // floats where the compositor puts it (sway: centred), and without a
     // frame it still looks like a menu. Panels that draw the exported menu
     // themselves (Plasma, xfce4-panel, GNOME's AppIndicator extension,
-    // waybar) put it at the icon and never get here.
+    // waybar) put it at the icon and do not ask for this one.
     if (!menu.windowFlags().testFlag(Qt::FramelessWindowHint)) menu.setWindowFlag(Qt::FramelessWindowHint, true);
     menu.setFixedSize(menu.sizeHint());
     menu.winId();
