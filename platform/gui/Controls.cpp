@@ -16,7 +16,10 @@ void RunHandler(const std::function<void()>& handler) {
     }
 }
 
-TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {}
+TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {
+    // The forms keep their designed colours under any desktop theme.
+    widget_->setPalette(DesignedPalette());
+}
 
 TControl::~TControl() {
     // Owned controls go first: their widgets may be children of ours.

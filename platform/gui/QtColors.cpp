@@ -2,7 +2,11 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace {
+QColor SystemColour(unsigned index) { return ToQColor(static_cast<TColor>(0xFF000000u | index)); }
+
 inline std::uint32_t SwapRB(std::uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
 }  // namespace
 
@@ -30,4 +34,31 @@ void FromQImage(const QImage& image, TBitmap& bmp, TColor background) {
         std::uint32_t* dst = bmp.Scanline(y);
         for (int x = 0; x < img.width(); ++x) dst[x] = SwapRB(src[x] & 0xFFFFFF);
     }
+}
+
+QPalette DesignedPalette() {
+    // Indexes into the system colour table (see ColorToRGB).
+    enum : unsigned {
+        kWindow = 5, kWindowText = 8, kHighlight = 13, kHighlightText = 14, kBtnFace = 15, kBtnShadow = 16,
+        kGrayText = 17, kBtnText = 18, kBtnHighlight = 20, k3DDkShadow = 21, k3DLight = 22, kInfoText = 23,
+        kInfoBk = 24
+    };
+    QPalette p;
+    const std::pair<QPalette::ColorRole, unsigned> roles[] = {
+        {QPalette::Window, kBtnFace},       {QPalette::WindowText, kWindowText},
+        {QPalette::Base, kWindow},          {QPalette::AlternateBase, kBtnFace},
+        {QPalette::Text, kWindowText},      {QPalette::PlaceholderText, kGrayText},
+        {QPalette::Button, kBtnFace},       {QPalette::ButtonText, kBtnText},
+        {QPalette::BrightText, kWindow},    {QPalette::Light, kBtnHighlight},
+        {QPalette::Midlight, k3DLight},     {QPalette::Mid, kBtnShadow},
+        {QPalette::Dark, kBtnShadow},       {QPalette::Shadow, k3DDkShadow},
+        {QPalette::Highlight, kHighlight},  {QPalette::HighlightedText, kHighlightText},
+        {QPalette::ToolTipBase, kInfoBk},   {QPalette::ToolTipText, kInfoText},
+    };
+    for (const auto& [role, index] : roles) p.setColor(role, SystemColour(index));
+    p.setColor(QPalette::Link, ToQColor(clBlue));
+    p.setColor(QPalette::LinkVisited, ToQColor(clPurple));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, SystemColour(kGrayText));
+    return p;
 }

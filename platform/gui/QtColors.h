@@ -2,6 +2,7 @@
 // Layer-internal conversions between our colours and rasters and Qt's.
 #include <QColor>
 #include <QImage>
+#include <QPalette>
 
 #include "platform/graphics/Graphics.h"
 
@@ -14,3 +15,9 @@ inline QColor ToQColor(TColor c) {
 QImage ToQImage(const TBitmap& bmp);
 // The bitmap's pixels from an image; alpha is composed over `background`.
 void FromQImage(const QImage& image, TBitmap& bmp, TColor background = clWhite);
+
+// The class library's system colours as a Qt palette: every control is
+// drawn with it, whatever palette the desktop's theme hands the application.
+// The forms are designed in these colours (the light button face, the navy
+// frame, ...), so text keeps its contrast with them also under a dark theme.
+QPalette DesignedPalette();

@@ -9,6 +9,9 @@ desktop-file-validate "$entry" || fail "desktop-file-validate rejected $entry"
 [ "$(desktop_value "$entry" Name)" = "Varnell Vuvuviro" ] || fail "Name"
 [ "$(desktop_value "$entry" Categories)" = "System;Utility;" ] || fail "Categories"
 [ "$(desktop_value "$entry" Icon)" = com.varnell.Vuvuviro ] || fail "Icon"
+# The program's windows carry the entry's name as Wayland app_id and as the
+# class of WM_CLASS; docks match them to the entry by it.
+[ "$(desktop_value "$entry" StartupWMClass)" = "$(basename "$entry" .desktop)" ] || fail "StartupWMClass"
 case $(desktop_value "$entry" Exec) in
     *" "* | *%*) fail "Exec carries arguments or field codes" ;;
 esac

@@ -47,7 +47,7 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
   <type>custom</type>
   <listen>unix:path={socket}</listen>
   <auth>EXTERNAL</auth>
-  <policy context="default">
+  <policy context="default">{users}
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
@@ -102,14 +102,16 @@ def end_process(proc, timeout=3.0):
 
 
 class PrivateBus:
-    """A dbus-daemon of our own on a socket in `folder`."""
+    """A dbus-daemon of our own on a socket in `folder`. Only its own user may
+    connect, and the users named in `users` (programs run unprivileged)."""
 
-    def __init__(self, folder, kind="custom"):
+    def __init__(self, folder, kind="custom", users=()):
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
         config = os.path.join(folder, f"{kind}-bus.conf")
+        allowed = "".join(f'\n    <allow user="{user}"/>' for user in users)
         with open(config, "w", encoding="utf-8") as out:
-            out.write(BUS_CONFIG.format(socket=os.path.join(folder, f"{kind}_bus_socket")))
+            out.write(BUS_CONFIG.format(socket=os.path.join(folder, f"{kind}_bus_socket"), users=allowed))
         with open(os.path.join(folder, "dbus-daemon.log"), "w") as log:
             self.proc = subprocess.Popen(
                 ["dbus-daemon", "--nofork", "--nopidfile", "--print-address=1", f"--config-file={config}"],
