@@ -8,13 +8,20 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/MenusNative.h"
 #include "platform/gui/QtPictures.h"
+#include "platform/gui/StatusNotifierTray.h"
 #include "platform/os/WindowHints.h"
 
 struct TCoolTrayIcon::Native {
-    // The toolkit's icon asks the session bus for a StatusNotifier host when
-    // it is made, and waits for the answer: it is made once the event loop
-    // runs, so the bar's start does not wait on the bus.
+    // Where a panel hosts StatusNotifierItems (Plasma, swaybar, xfce4-panel,
+    // GNOME's AppIndicator extension, most Wayland sessions) the icon is our
+    // own item, which opens the menu at the point the panel names; the
+    // toolkit's icon serves XEmbed trays. Which one is chosen once, when the
+    // event loop runs: asking the session bus for a watcher, as the
+    // toolkit's icon also does when it is made, waits for the bus's answer,
+    // and the bar's start must not.
     std::unique_ptr<QSystemTrayIcon> icon;
+    std::unique_ptr<TStatusNotifierTray> sni;
+    AnsiString resource;
     QIcon picture;
     // Opening the menu at the first click would swallow the second click of
     // a double click, so a left click waits for the double-click interval.
@@ -26,26 +33,51 @@ TCoolTrayIcon::TCoolTrayIcon(TComponent* owner) : TComponent(owner), native_(std
     native_->clickDelay.setSingleShot(true);
     QObject::connect(&native_->clickDelay, &QTimer::timeout, [this] { NativeSingleClick(); });
     QTimer::singleShot(0, &native_->lifetime, [this] {
-        auto icon = std::make_unique<QSystemTrayIcon>(native_->picture);
-        icon->setToolTip(QString::fromStdString(hint_));
-        if (menu_) icon->setContextMenu(&menu_->NativeMenu().menu);
-        QObject::connect(icon.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason r) {
-            switch (r) {
-            case QSystemTrayIcon::Trigger:
-                native_->clickDelay.start(QApplication::doubleClickInterval());
-                break;
-            case QSystemTrayIcon::DoubleClick:
-                native_->clickDelay.stop();
-                NativeDoubleClick();
-                break;
-            default:
-                break;  // Context: the toolkit opens the context menu itself
-            }
-        });
-        icon->setVisible(iconVisible_);
-        native_->icon = std::move(icon);
+        if (TStatusNotifierTray::WatcherPresent()) MakeStatusNotifierItem();
+        else MakeToolkitIcon();
     });
-    WatchXEmbedTrayHost(&native_->lifetime, [this](bool present) { NativeHostChanged(present); });
+    WatchXEmbedTrayHost(&native_->lifetime, [this](bool present) {
+        if (!native_->sni) NativeHostChanged(present);
+    });
+}
+
+void TCoolTrayIcon::MakeStatusNotifierItem() {
+    auto sni = std::make_unique<TStatusNotifierTray>();
+    // The item has no double click; the panel's middle click stands in.
+    sni->OnSecondaryActivate = [this] { NativeDoubleClick(); };
+    // An item taken off the bus on purpose (the icon hidden on the way out)
+    // leaves the host as it was.
+    sni->OnRegisteredChanged = [this](bool registered) {
+        if (iconVisible_) NativeHostChanged(registered);
+    };
+    if (!native_->resource.empty()) sni->SetIconResource(native_->resource);
+    sni->SetHint(hint_);
+    sni->SetPopupMenu(menu_);
+    sni->SetLeftPopup(leftPopup_);
+    native_->sni = std::move(sni);
+    NativeHostChanged(false);  // until a watcher has accepted the item
+    native_->sni->SetVisible(iconVisible_);
+}
+
+void TCoolTrayIcon::MakeToolkitIcon() {
+    auto icon = std::make_unique<QSystemTrayIcon>(native_->picture);
+    icon->setToolTip(QString::fromStdString(hint_));
+    if (menu_) icon->setContextMenu(&menu_->NativeMenu().menu);
+    QObject::connect(icon.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason r) {
+        switch (r) {
+        case QSystemTrayIcon::Trigger:
+            native_->clickDelay.start(QApplication::doubleClickInterval());
+            break;
+        case QSystemTrayIcon::DoubleClick:
+            native_->clickDelay.stop();
+            NativeDoubleClick();
+            break;
+        default:
+            break;  // Context: the toolkit opens the context menu itself
+        }
+    });
+    icon->setVisible(iconVisible_);
+    native_->icon = std::move(icon);
 }
 
 TCoolTrayIcon::~TCoolTrayIcon() {
@@ -55,23 +87,33 @@ TCoolTrayIcon::~TCoolTrayIcon() {
 void TCoolTrayIcon::SetIconVisible(bool on) {
     iconVisible_ = on;
     if (native_->icon) native_->icon->setVisible(on);
+    if (native_->sni) native_->sni->SetVisible(on);
     UpdateApplication();
 }
 
 void TCoolTrayIcon::SetIconResource(const AnsiString& resource) {
+    native_->resource = resource;
     native_->picture = PictureIcon(QString::fromStdString(resource));
     if (native_->icon) native_->icon->setIcon(native_->picture);
+    if (native_->sni) native_->sni->SetIconResource(resource);
     QApplication::setWindowIcon(native_->picture);
 }
 
 void TCoolTrayIcon::SetHint(const AnsiString& hint) {
     hint_ = hint;
     if (native_->icon) native_->icon->setToolTip(QString::fromStdString(hint));
+    if (native_->sni) native_->sni->SetHint(hint);
 }
 
 void TCoolTrayIcon::SetPopupMenu(TPopupMenu* menu) {
     menu_ = menu;
     if (native_->icon) native_->icon->setContextMenu(menu ? &menu->NativeMenu().menu : nullptr);
+    if (native_->sni) native_->sni->SetPopupMenu(menu);
+}
+
+void TCoolTrayIcon::SetLeftPopup(bool on) {
+    leftPopup_ = on;
+    if (native_->sni) native_->sni->SetLeftPopup(on);
 }
 
 void TCoolTrayIcon::SetMinimizeToTray(bool on) {

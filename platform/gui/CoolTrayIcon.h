@@ -22,7 +22,7 @@ public:
     void SetPopupMenu(TPopupMenu* menu);
     TPopupMenu* PopupMenu() const { return menu_; }
     // The menu opens on a left click as well.
-    void SetLeftPopup(bool on) { leftPopup_ = on; }
+    void SetLeftPopup(bool on);
     // While the icon is in a tray host it stands for the minimised
     // application, which then has no taskbar entry. Without a host (none
     // running, or it went away) the minimised application keeps its
@@ -41,6 +41,8 @@ public:
     void NativeHostChanged(bool present);
 
 private:
+    void MakeStatusNotifierItem();
+    void MakeToolkitIcon();
     void UpdateApplication();
     struct Native;
     std::unique_ptr<Native> native_;

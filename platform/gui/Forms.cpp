@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/gui/DesktopSession.h"
 #include "platform/gui/QtColors.h"
 #include "platform/os/WindowHints.h"
 
@@ -71,6 +72,7 @@ struct TApplication::Native {
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
     PreferX11Platform();
     native_ = std::make_unique<Native>(argc, argv);
+    AdaptToDesktopSession();
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;
     // Focus moving between our own windows passes through a short inactive

@@ -16,6 +16,7 @@
 #include "platform/gui/DBusTrayTypes.h"
 #include "platform/gui/MenuPopup.h"
 #include "platform/gui/MenusNative.h"
+#include "platform/gui/QtPictures.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ struct TStatusNotifierTray::Native {
 
     void Publish();
     void Withdraw();
+    void SetRegistered(bool on);
     void ExportMenu();
     void RegisterWithWatcher();
     void Announce(const char* signal);
@@ -103,8 +105,14 @@ void TStatusNotifierTray::Native::ExportMenu() {
     if (menu) menuExporter = std::make_unique<DBusMenuExporter>(menu, bus, kMenuPath);
 }
 
+void TStatusNotifierTray::Native::SetRegistered(bool on) {
+    if (on == registered) return;
+    registered = on;
+    if (owner->OnRegisteredChanged) owner->OnRegisteredChanged(on);
+}
+
 void TStatusNotifierTray::Native::Withdraw() {
-    registered = false;
+    SetRegistered(false);
     if (!serviceName.isEmpty()) bus.unregisterService(serviceName);
     serviceName.clear();
     menuExporter.reset();
@@ -120,7 +128,7 @@ void TStatusNotifierTray::Native::RegisterWithWatcher() {
     auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), &watcherWatch);
     const QString name = serviceName;
     QObject::connect(pending, &QDBusPendingCallWatcher::finished, &watcherWatch, [this, name](QDBusPendingCallWatcher* w) {
-        if (name == serviceName) registered = !w->isError();
+        if (name == serviceName) SetRegistered(!w->isError());
         if (w->isError())
             qWarning("StatusNotifierItem %s not registered: %s", qPrintable(name), qPrintable(w->error().message()));
         w->deleteLater();
@@ -288,7 +296,7 @@ TStatusNotifierTray::TStatusNotifierTray() : native_(std::make_unique<Native>())
     native_->watcherWatch.setWatchedServices(kWatcherServices);
     QObject::connect(&native_->watcherWatch, &QDBusServiceWatcher::serviceOwnerChanged, &native_->watcherWatch,
                      [n = native_.get()](const QString&, const QString&, const QString& newOwner) {
-                         n->registered = false;
+                         n->SetRegistered(false);
                          if (!newOwner.isEmpty()) n->RegisterWithWatcher();
                      });
 }
@@ -301,7 +309,7 @@ void TStatusNotifierTray::SetPopupMenu(TPopupMenu* menu) {
 }
 
 void TStatusNotifierTray::SetIconResource(const AnsiString& resource) {
-    native_->icon = QIcon(QString::fromStdString(resource));
+    native_->icon = PictureIcon(QString::fromStdString(resource));
     native_->Announce("NewIcon");
 }
 

@@ -46,6 +46,9 @@ public:
 
     // The panel's secondary activation (a middle click, mostly).
     std::function<void()> OnSecondaryActivate;
+    // A watcher accepted the item, or dropped it (the panel went away, or
+    // the item was taken off the bus).
+    std::function<void(bool registered)> OnRegisteredChanged;
 
     struct Native;
 

@@ -418,6 +418,8 @@ void PreferX11Platform()
         return;
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
                          qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+    // XWayland first (the bar places itself there), native Wayland where no
+    // X11 display is to be had, rather than no program at all.
     if (wayland)
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb;wayland");
 }

@@ -35,9 +35,11 @@ struct PlatformCase {
     const char* platform;       // QT_QPA_PLATFORM before, nullptr: unset
     const char* waylandDisplay; // nullptr: unset
     const char* sessionType;    // nullptr: unset
+    const char* display;        // DISPLAY, nullptr: unset (no XWayland)
     const char* expected;       // QT_QPA_PLATFORM after, nullptr: unset
 };
 
+// XWayland first, native Wayland when it fails or is absent.
 TEST(PreferX11Platform, ChoosesXcbOnlyInAWaylandSessionWithoutAChoice)
 {
     auto set = [](const char* name, const char* value) {
@@ -47,21 +49,24 @@ TEST(PreferX11Platform, ChoosesXcbOnlyInAWaylandSessionWithoutAChoice)
             unsetenv(name);
     };
     for (const PlatformCase& c : {
-             PlatformCase{nullptr, "wayland-0", nullptr, "xcb"},
-             PlatformCase{nullptr, nullptr, "wayland", "xcb"},
-             PlatformCase{nullptr, nullptr, "x11", nullptr},
-             PlatformCase{nullptr, nullptr, nullptr, nullptr},
-             PlatformCase{"wayland", "wayland-0", "wayland", "wayland"}, // the user's choice stands
-             PlatformCase{"offscreen", nullptr, "wayland", "offscreen"},
+             PlatformCase{nullptr, "wayland-0", nullptr, ":1", "xcb;wayland"},
+             PlatformCase{nullptr, nullptr, "wayland", ":1", "xcb;wayland"},
+             PlatformCase{nullptr, "wayland-0", "wayland", nullptr, "wayland"},
+             PlatformCase{nullptr, nullptr, "x11", ":1", nullptr},
+             PlatformCase{nullptr, nullptr, nullptr, nullptr, nullptr},
+             PlatformCase{"wayland", "wayland-0", "wayland", ":1", "wayland"}, // the user's choice stands
+             PlatformCase{"offscreen", nullptr, "wayland", nullptr, "offscreen"},
          }) {
         set("QT_QPA_PLATFORM", c.platform);
         set("WAYLAND_DISPLAY", c.waylandDisplay);
         set("XDG_SESSION_TYPE", c.sessionType);
+        set("DISPLAY", c.display);
         PreferX11Platform();
         const char* after = std::getenv("QT_QPA_PLATFORM");
         EXPECT_EQ(after ? std::string(after) : "(unset)", c.expected ? c.expected : "(unset)")
             << "platform " << (c.platform ? c.platform : "-") << ", wayland display "
-            << (c.waylandDisplay ? c.waylandDisplay : "-") << ", session " << (c.sessionType ? c.sessionType : "-");
+            << (c.waylandDisplay ? c.waylandDisplay : "-") << ", session " << (c.sessionType ? c.sessionType : "-")
+            << ", display " << (c.display ? c.display : "-");
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
