@@ -258,9 +258,13 @@ void TForm::SetCaption(const AnsiString& caption) {
     Widget()->setWindowTitle(QString::fromStdString(caption));
 }
 
+// None of the border styles lets the user resize a form. The borderless bar
+// needs its fixed size as much as the framed dialogs: where the compositor
+// places windows (native Wayland), a window of fixed size is one a tiling
+// compositor floats at that size rather than tiling it over the screen.
 void TForm::SetClientSize(int width, int height) {
     Widget()->resize(width, height);
-    if (border_ != TFormBorderStyle::bsNone) Widget()->setFixedSize(width, height);
+    Widget()->setFixedSize(width, height);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {

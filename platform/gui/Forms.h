@@ -106,11 +106,12 @@ public:
     void SetCaption(const AnsiString& caption);
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
+    // The size is fixed: no border style lets the user resize the form.
     void SetClientSize(int width, int height);
     void SetBounds(int left, int top, int width, int height) override;
     void SetColor(TColor color);
 
-    // Framed forms have a fixed size.
+    // Framed forms also tell the window manager they cannot be resized.
     void SetBorderStyle(TFormBorderStyle style);
     void SetBorderIcons(unsigned icons);
     void SetStayOnTop(bool on);
