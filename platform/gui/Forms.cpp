@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QRasterWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -19,10 +21,15 @@ TApplication* Application = nullptr;
 
 namespace {
 
+// How long after one of our windows came or went a focus that left for an
+// unknown place is taken to be on its way back to us.
+constexpr int kFocusSettleMs = 500;
+
 // The application's own window: never shown except minimised, when it is the
 // program's entry in the taskbar. Restored from there (the user clicked the
-// entry), it hands over to Application->Restore at once.
-class TaskbarEntryWindow : public QWindow {
+// entry), it hands over to Application->Restore at once. It draws itself: a
+// Wayland compositor shows no window that has never drawn.
+class TaskbarEntryWindow : public QRasterWindow {
 public:
     TaskbarEntryWindow() {
         setFlags(Qt::Window);
@@ -32,6 +39,7 @@ public:
     void ShowIconic() {
         if (isVisible()) return;
         iconic_ = false;
+        shown_.start();
         if (!watched_) {
             watched_ = true;
             WatchWmState(this, [this](TWmState state) { StateChanged(state); });
@@ -39,15 +47,32 @@ public:
         showMinimized();
     }
 
+protected:
+    // Wayland tells no client that its window was minimised or restored,
+    // only that it was given the focus, which a restored window is. Some
+    // compositors (weston) map a window that asks to start minimised as a
+    // normal one and focus it: minimise it now that it is mapped, which also
+    // hands the focus back to where it was.
+    void focusInEvent(QFocusEvent* e) override {
+        QRasterWindow::focusInEvent(e);
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+        if (shown_.hasExpired(kJustShownMs)) RestoreLater();
+        else setWindowState(Qt::WindowMinimized);
+    }
+
 private:
+    static void RestoreLater() {
+        QTimer::singleShot(0, [] {
+            if (Application) Application->Restore();
+        });
+    }
+
     void StateChanged(TWmState state) {
         if (!isVisible()) return;
         if (state == TWmState::Iconic) {
             iconic_ = true;  // in the taskbar
         } else if (state == TWmState::Normal && iconic_) {
-            QTimer::singleShot(0, this, [] {  // the user restored the entry
-                if (Application) Application->Restore();
-            });
+            RestoreLater();  // the user restored the entry
         } else if (state == TWmState::Normal) {
             // Some window managers (mutter) map a window that asks to start
             // iconic as a normal one: minimise it now that it is managed.
@@ -56,16 +81,42 @@ private:
         }
     }
 
+    // Focus this soon after the show is the compositor's doing, not the user's.
+    static constexpr int kJustShownMs = 1000;
     bool watched_ = false;
     bool iconic_ = false;  // the window manager has had it iconic since the show
+    QElapsedTimer shown_;
+};
+
+// When one of the program's windows last appeared or went: the focus moves
+// then, between our own windows or back to one, and may pass through none.
+// The main form appearing does not count: the focus goes to it, and any
+// focus change right after that is someone else's doing.
+class OwnWindowsWatch : public QObject {
+public:
+    bool ChangedWithin(int ms) const { return changed_.isValid() && !changed_.hasExpired(ms); }
+    std::function<bool(const QWindow*)> IsMainWindow;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (!watched->isWindowType()) return false;
+        if (e->type() == QEvent::Hide || (e->type() == QEvent::Show && !IsMainWindow(static_cast<QWindow*>(watched))))
+            changed_.start();
+        return false;
+    }
+
+private:
+    QElapsedTimer changed_;
 };
 
 }  // namespace
 
 struct TApplication::Native {
-    Native(int& argc, char** argv) : app(argc, argv) {}
+    Native(int& argc, char** argv) : app(argc, argv) { app.installEventFilter(&ownWindows); }
     QApplication app;
     QTimer deactivationCheck;
+    OwnWindowsWatch ownWindows;
+    bool focusLeftWithOwnWindow = false;  // one of our windows had just come or gone
     TaskbarEntryWindow taskbarEntry;
 };
 
@@ -75,14 +126,20 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
     AdaptToDesktopSession();
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;
+    native_->ownWindows.IsMainWindow = [this](const QWindow* w) {
+        return mainForm_ && w == mainForm_->Widget()->windowHandle();
+    };
     // Focus moving between our own windows passes through a short inactive
     // state: only a lasting one is looked at, and then the X server is asked
-    // where the focus went.
+    // where the focus went, where there is one to ask.
     native_->deactivationCheck.setSingleShot(true);
     QObject::connect(&native_->deactivationCheck, &QTimer::timeout, &native_->app, [this] { CheckDeactivation(); });
     QObject::connect(&native_->app, &QGuiApplication::applicationStateChanged, &native_->app, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive) native_->deactivationCheck.stop();
-        else if (s == Qt::ApplicationInactive) native_->deactivationCheck.start(50);
+        else if (s == Qt::ApplicationInactive) {
+            native_->focusLeftWithOwnWindow = native_->ownWindows.ChangedWithin(kFocusSettleMs);
+            native_->deactivationCheck.start(50);
+        }
     });
 }
 
@@ -96,11 +153,25 @@ void TApplication::CheckDeactivation() {
         // looking until one of ours has it or another application takes it.
         if (HandFocusBack()) native_->deactivationCheck.start(100);
         return;
-    case TFocusHolder::OtherApplication:
     case TFocusHolder::Unknown:
-        if (OnDeactivate) RunHandler([this] { OnDeactivate(this); });
-        return;
+        // Nobody to ask (native Wayland), or the focus may be with a native
+        // Wayland program (XWayland). Focus that left as one of our windows
+        // came or went (a dialog or menu opening or closing) is still
+        // finding its way among ours: it is handed back while the change is
+        // fresh. A compositor may leave it with no window and refuse to give
+        // it back (weston): nobody took it, so that is no deactivation
+        // either; the bar waits to be clicked. Focus that left at any other
+        // time went to another program.
+        if (native_->focusLeftWithOwnWindow || native_->ownWindows.ChangedWithin(kFocusSettleMs)) {
+            if (native_->ownWindows.ChangedWithin(kFocusSettleMs) && HandFocusBack())
+                native_->deactivationCheck.start(100);
+            return;
+        }
+        break;
+    case TFocusHolder::OtherApplication:
+        break;
     }
+    if (OnDeactivate) RunHandler([this] { OnDeactivate(this); });
 }
 
 bool TApplication::HandFocusBack() {
@@ -309,6 +380,12 @@ void TForm::SetOwnedByApplication() {
     ApplyWindowFlags();
 }
 
+// Whether the window manager can leave the form alone is known only once
+// there is a display to ask, so it is settled when the form's native window
+// is first made. Where it cannot (native Wayland, some compositors' X window
+// managers) the form is an ordinary window that the compositor places.
+bool TForm::Unmanaged() const { return unmanaged_ && unmanagedHonoured_; }
+
 void TForm::ApplyWindowFlags() {
     // A dialog of the application is transient: Qt names the application's
     // group leader in WM_TRANSIENT_FOR, since the main form it belongs to
@@ -318,7 +395,9 @@ void TForm::ApplyWindowFlags() {
     Qt::WindowFlags f;
     switch (border_) {
     case TFormBorderStyle::bsNone:
-        f = (showInTaskbar_ ? Qt::Window : Qt::Tool) | Qt::FramelessWindowHint;
+        // A window meant to be left alone but managed after all is a normal
+        // one: compositors give a tool window no focus of its own (weston).
+        f = (showInTaskbar_ || unmanaged_ ? Qt::Window : Qt::Tool) | Qt::FramelessWindowHint;
         break;
     case TFormBorderStyle::bsSingle:
         f = framed;
@@ -329,13 +408,18 @@ void TForm::ApplyWindowFlags() {
     case TFormBorderStyle::bsDialog: f = framed | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint; break;
     }
     if (stayOnTop_) f |= Qt::WindowStaysOnTopHint;
-    if (unmanaged_) f |= Qt::BypassWindowManagerHint;
+    if (Unmanaged()) f |= Qt::BypassWindowManagerHint;
     const bool wasVisible = Widget()->isVisible();
     Widget()->setWindowFlags(f);
     if (wasVisible) Widget()->show();
 }
 
 void TForm::PrepareNativeWindow() {
+    if (!nativeWindowMade_) {
+        nativeWindowMade_ = true;
+        unmanagedHonoured_ = UnmanagedWindowsKeepFocus();
+        if (unmanaged_) ApplyWindowFlags();
+    }
     TWindowHints hints;
     hints.SkipTaskbar = !showInTaskbar_;
     hints.Above = stayOnTop_;
@@ -405,7 +489,7 @@ void TForm::HandFocusToMainForm() {
 }
 
 void TForm::Activate() {
-    if (unmanaged_ && TakeInputFocus(Widget()->windowHandle())) return;
+    if (Unmanaged() && TakeInputFocus(Widget()->windowHandle())) return;
     Widget()->raise();
     Widget()->activateWindow();
 }

@@ -65,7 +65,11 @@ public:
 
     // Another application took the focus. Focus that merely leaves (a
     // dialog closing, the window manager parking it nowhere) is handed back
-    // to the application's own window and is no deactivation.
+    // to the application's own window and is no deactivation. Where nobody
+    // can say where it went (native Wayland; XWayland, where a native
+    // Wayland program's window is no X window), a loss as one of our windows
+    // comes or goes is taken for the focus moving among ours, any other for
+    // another application taking it.
     TNotifyEvent OnDeactivate;
     TNotifyEvent OnMinimize;
     TNotifyEvent OnRestore;
@@ -122,7 +126,9 @@ public:
     // stands exactly where it is put, and Activate gives it the focus
     // itself. For a borderless form that moves itself, such as a bar that
     // slides in from beyond the screen edge, which window managers would
-    // otherwise pull back into view.
+    // otherwise pull back into view. Where no window can stay unmanaged and
+    // keep the focus (native Wayland; the X window managers of sway and
+    // weston) the form is a normal window, placed by the compositor.
     void SetUnmanaged(bool on);
     // A dialog of the application (set by CreateForm for every form after
     // the main one): transient for the application's window group, so the
@@ -154,7 +160,10 @@ private:
     AnsiString caption_;
     TFormBorderStyle border_ = TFormBorderStyle::bsSingle;
     unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
-    bool unmanaged_ = false;
+    bool Unmanaged() const;
+    bool unmanaged_ = false;          // asked for
+    bool unmanagedHonoured_ = false;  // possible here (settled with the native window)
+    bool nativeWindowMade_ = false;
     bool ownedByApplication_ = false;
     TFormPosition position_ = TFormPosition::poDesigned;
     bool stayOnTop_ = false;

@@ -57,6 +57,23 @@ uint32_t Card32Property(xcb_connection_t* connection, xcb_window_t window, xcb_a
     return value;
 }
 
+// _NET_WM_NAME of the window manager's check window, empty when none runs.
+std::string WindowManagerName(xcb_connection_t* connection)
+{
+    const xcb_window_t check =
+        Card32Property(connection, Root(connection), Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (check == XCB_WINDOW_NONE)
+        return {};
+    const auto cookie = xcb_get_property(connection, 0, check, Atom(connection, "_NET_WM_NAME"),
+                                         Atom(connection, "UTF8_STRING"), 0, 64);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::string name;
+    if (reply && reply->format == 8)
+        name.assign(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    std::free(reply);
+    return name;
+}
+
 // The screen of DISPLAY (":1.2" is screen 2), 0 when it names none.
 int ScreenNumber()
 {
@@ -356,15 +373,10 @@ void ApplyWindowHints(QWindow* window, const TWindowHints& hints)
         window->installEventFilter(new ReapplyOnShow(window, hints));
 }
 
-bool TakeInputFocus(QWindow* window)
+namespace {
+
+void SetInputFocus(xcb_connection_t* connection, QWindow* window)
 {
-    xcb_connection_t* connection = LiveX11Connection();
-    if (!window || !connection)
-        return false;
-    // Only a viewable window can take the focus; until the first expose
-    // the request would fail.
-    if (!window->isExposed())
-        return true;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
@@ -372,6 +384,39 @@ bool TakeInputFocus(QWindow* window)
     // moved the focus since, and an older time would be ignored.
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
     xcb_flush(connection);
+}
+
+// Only a viewable window can take the focus: asked before its first expose,
+// it takes the focus then.
+class FocusOnExpose final : public QObject {
+public:
+    explicit FocusOnExpose(QWindow* window) : QObject(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = static_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && window->isExposed()) {
+            if (xcb_connection_t* connection = LiveX11Connection(); connection && window->isVisible())
+                SetInputFocus(connection, window);
+            deleteLater();
+        } else if (event->type() == QEvent::Hide) {
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+bool TakeInputFocus(QWindow* window)
+{
+    xcb_connection_t* connection = LiveX11Connection();
+    if (!window || !connection)
+        return false;
+    if (window->isExposed())
+        SetInputFocus(connection, window);
+    else if (!window->findChild<FocusOnExpose*>(QString(), Qt::FindDirectChildrenOnly))
+        new FocusOnExpose(window);
     return true;
 }
 
@@ -385,11 +430,14 @@ TFocusHolder FocusHolder()
     auto clientOf = [setup](uint32_t id) { return id & ~setup->resource_id_mask; };
     const xcb_window_t root = Root(connection);
 
+    // Through XWayland, X's "nobody" may be a native Wayland program.
+    const TFocusHolder nobody = InWaylandSession() ? TFocusHolder::Unknown : TFocusHolder::Nobody;
+
     auto* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     const xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
     std::free(reply);
     if (focus == XCB_WINDOW_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root)
-        return TFocusHolder::Nobody;
+        return nobody;
     if (clientOf(focus) == setup->resource_id_base)
         return TFocusHolder::Us;
 
@@ -400,8 +448,19 @@ TFocusHolder FocusHolder()
     // the place it parks the focus when no window has it.
     const xcb_window_t active = Card32Property(connection, root, Atom(connection, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     if (active == XCB_WINDOW_NONE)
-        return TFocusHolder::Nobody;
+        return nobody;
     return clientOf(active) == setup->resource_id_base ? TFocusHolder::Us : TFocusHolder::OtherApplication;
+}
+
+bool UnmanagedWindowsKeepFocus()
+{
+    xcb_connection_t* connection = LiveX11Connection();
+    if (!connection)
+        return false;
+    if (!InWaylandSession())
+        return true;
+    const std::string name = WindowManagerName(connection);
+    return name == "Mutter" || name == "GNOME Shell" || name == "KWin";
 }
 
 void WatchXEmbedTrayHost(QObject* owner, std::function<void(bool present)> changed)
@@ -412,14 +471,18 @@ void WatchXEmbedTrayHost(QObject* owner, std::function<void(bool present)> chang
     (new XEmbedTrayHostWatch(connection, std::move(changed)))->setParent(owner);
 }
 
+bool InWaylandSession()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+}
+
 void PreferX11Platform()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-                         qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
     // XWayland first (the bar places itself there), native Wayland where no
     // X11 display is to be had, rather than no program at all.
-    if (wayland)
+    if (InWaylandSession())
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb;wayland");
 }

@@ -29,18 +29,31 @@ void ApplyWindowHints(QWindow* window, const TWindowHints& hints);
 
 // Gives the window the input focus and puts it on top, straight through the
 // X server: for an override-redirect window, which no window manager
-// focuses or raises. False when there is no X connection.
+// focuses or raises. A window not yet on screen takes it as soon as it is.
+// False when there is no X connection.
 bool TakeInputFocus(QWindow* window);
 
 enum class TFocusHolder {
     Us,                // a window of this program
     OtherApplication,  // another program's window
     Nobody,            // no window, the root, or the window manager's own
-    Unknown,           // no X connection to ask
+    Unknown,           // no X connection to ask, or the X server cannot tell
 };
 // Who holds the keyboard focus now; a window of the window manager counts as
-// nobody unless it stands for another program's active window.
+// nobody unless it stands for another program's active window. Through
+// XWayland a native Wayland program's window is no X window at all: the X
+// server then reports no focus, as it would for none, and the answer is
+// Unknown.
 TFocusHolder FocusHolder();
+
+// True where a window the window manager does not manage (SetUnmanaged) can
+// hold the keyboard focus it takes: on X11 under any window manager, and
+// through XWayland where the compositor's X window manager leaves it there
+// (mutter and GNOME Shell, KWin). The X window managers of wlroots (sway) and
+// weston, and any not known, take the focus back from such a window at once:
+// there it would never get a key nor notice another program taking the
+// focus, so it must be managed. False without an X connection.
+bool UnmanagedWindowsKeepFocus();
 
 // ICCCM's WM_STATE of a window as the window manager sets it.
 enum class TWmState { Withdrawn, Normal, Iconic };
@@ -57,5 +70,10 @@ void WatchWmState(QWindow* window, std::function<void(TWmState)> changed);
 void WatchXEmbedTrayHost(QObject* owner, std::function<void(bool present)> changed);
 
 // Call before the QApplication is constructed: in a Wayland session where no
-// platform was chosen (QT_QPA_PLATFORM unset), choose xcb (XWayland).
+// platform was chosen (QT_QPA_PLATFORM unset), choose xcb (XWayland) where
+// there is an X display, native Wayland where there is none.
 void PreferX11Platform();
+
+// True in a Wayland session (WAYLAND_DISPLAY or XDG_SESSION_TYPE say so),
+// where an X connection goes to XWayland.
+bool InWaylandSession();
