@@ -81,6 +81,9 @@ void TForm1::ShowSettingsModal() { Form2->ShowModal(); }
 void TForm1::AppDeactivate(TObject*) {
     if (Form2->Visible()) return;
     if (Form2->CheckBox1->Checked()) {
+        // A slide-in under way stops, or its next step would show the bar
+        // again.
+        ScrollTimer->SetEnabled(false);
         Application->Minimize();  // the tray icon hides the bar
         return;
     }
