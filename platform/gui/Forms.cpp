@@ -91,7 +91,8 @@ private:
 // When one of the program's windows last appeared or went: the focus moves
 // then, between our own windows or back to one, and may pass through none.
 // The main form appearing does not count: the focus goes to it, and any
-// focus change right after that is someone else's doing.
+// focus change right after that is someone else's doing. Nor does a menu
+// coming or going: the window it opens over keeps the focus.
 class OwnWindowsWatch : public QObject {
 public:
     bool ChangedWithin(int ms) const { return changed_.isValid() && !changed_.hasExpired(ms); }
@@ -100,8 +101,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (!watched->isWindowType()) return false;
-        if (e->type() == QEvent::Hide || (e->type() == QEvent::Show && !IsMainWindow(static_cast<QWindow*>(watched))))
-            changed_.start();
+        auto* window = static_cast<QWindow*>(watched);
+        if (window->type() == Qt::Popup) return false;
+        if (e->type() == QEvent::Hide || (e->type() == QEvent::Show && !IsMainWindow(window))) changed_.start();
         return false;
     }
 
