@@ -11,7 +11,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop_rig import OFFERS_MINIMIZE_ON_DIALOGS, DesktopTestCase, wait_until  # noqa: E402
+from desktop_rig import (OFFERS_MINIMIZE_ON_DIALOGS, DesktopTestCase, read_setting, wait_until,  # noqa: E402
+                         write_settings)
 
 BINARY = os.environ["DEREREVOV_BINARY"]
 BAR_WIDTH, BAR_HEIGHT = 469, 69
@@ -33,12 +34,6 @@ MINIMIZE_OFFERED = {"kwin_x11"}
 
 SETTINGS_VALUES = dict(noreset="1", forced="1", timerenabled="0", confirmdialog="0", time="00:00", action="0",
                        hibernate="0", confirmtimer="1", autodisabletimer="0")
-
-
-def hive(**values):
-    lines = ["REGEDIT4", "", r"[HKEY_CURRENT_USER\Software\varnell\Vuvuviro]"]
-    lines += [f'"{name}"="{value}"' for name, value in values.items()]
-    return "\n".join(lines) + "\n"
 
 
 def slide_paths(screen, workarea, width=BAR_WIDTH, height=BAR_HEIGHT):
@@ -70,18 +65,10 @@ def slide_paths(screen, workarea, width=BAR_WIDTH, height=BAR_HEIGHT):
 
 class UtilityCase(DesktopTestCase):
     def seed(self, **changes):
-        folder = os.path.join(self.desk.env["XDG_CONFIG_HOME"], "registry")
-        os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, "HKEY_CURRENT_USER.reg"), "w") as f:
-            f.write(hive(**dict(SETTINGS_VALUES, **changes)))
+        write_settings(self.desk.env["XDG_CONFIG_HOME"], dict(SETTINGS_VALUES, **changes))
 
     def stored(self, name):
-        path = os.path.join(self.desk.env["XDG_CONFIG_HOME"], "registry", "HKEY_CURRENT_USER.reg")
-        with open(path) as f:
-            for line in f:
-                if line.startswith(f'"{name}"='):
-                    return line.split("=", 1)[1].strip().strip('"')
-        return None
+        return read_setting(self.desk.env["XDG_CONFIG_HOME"], name)
 
     def start_utility(self, env=None):
         app = self.desk.start([BINARY], name="DErerevov", env=env)

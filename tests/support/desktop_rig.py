@@ -169,7 +169,159 @@ class Proc:
                 continue
 
 
-class Desktop:
+SETTINGS_KEY = r"HKEY_CURRENT_USER\Software\varnell\Vuvuviro"
+
+
+def settings_path(config_home):
+    """The program's registry hive under an XDG_CONFIG_HOME."""
+    return os.path.join(config_home, "registry", "HKEY_CURRENT_USER.reg")
+
+
+def write_settings(config_home, values, owner=None):
+    """Writes the program's settings (name -> text) as its registry hive;
+    owner: a pwd entry that the hive and its folder then belong to."""
+    path = settings_path(config_home)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    lines = ["REGEDIT4", "", f"[{SETTINGS_KEY}]"] + [f'"{name}"="{value}"' for name, value in values.items()]
+    with open(path, "w", encoding="utf-8") as hive:
+        hive.write("\n".join(lines) + "\n")
+    if owner:
+        for p in (os.path.dirname(path), path):
+            os.chown(p, owner.pw_uid, owner.pw_gid)
+
+
+def read_setting(config_home, name):
+    """One stored setting's text, None when it is not stored."""
+    with open(settings_path(config_home), encoding="utf-8") as hive:
+        for line in hive:
+            if line.startswith(f'"{name}"='):
+                return line.split("=", 1)[1].strip().strip('"')
+    return None
+
+
+def start_xvfb(size, log_path=None):
+    """Starts Xvfb on a free display of the given (width, height); gives
+    (its Proc, the display name) once it takes connections."""
+    # -displayfd: Xvfb picks a free display and writes its number when ready.
+    read_end, write_end = os.pipe()
+    with open(log_path or os.devnull, "w") as log:
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+            start_new_session=True)
+    os.close(write_end)
+    proc = Proc(xvfb, "Xvfb", log_path)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        proc.end()
+        raise RuntimeError(f"Xvfb did not start (see {log_path})")
+    return proc, ":" + number
+
+
+def wait_steady(read, timeout, what, steady=0.3, ready=bool):
+    """Polls read() until its value is ready and has not changed for `steady`
+    seconds; gives that value (TimeoutError names `what`)."""
+    state = {"last": None, "since": None}
+
+    def settled():
+        now = read()
+        if now != state["last"] or not ready(now):
+            state["last"], state["since"] = now, time.monotonic()
+            return None
+        return now if time.monotonic() - state["since"] >= steady else None
+    return wait_until(settled, timeout, what)
+
+
+class XDisplayTools:
+    """What the tests read from an X display with xdotool, xprop and
+    xwininfo; the class that mixes it in runs them on its display with
+    x(*argv, check=True)."""
+
+    def windows(self, name=None, cls=None, pid=None, visible=True):
+        """Window ids matching all the given criteria: name and cls are regular
+        expressions searched in WM_NAME and in either part of WM_CLASS."""
+        # xdotool applies one pattern to all of --name/--class and mixes
+        # --onlyvisible badly with them: pick the candidates by one criterion
+        # and filter by the others here.
+        argv = ["xdotool", "search"]
+        if pid is not None:
+            argv += ["--pid", str(pid)]
+        elif cls is not None:
+            argv += ["--class", "--classname", cls]
+        else:
+            argv += ["--name", name if name is not None else "."]
+        found = [int(w) for w in self.x(*argv, check=False).split()]
+        if cls is not None:
+            found = [w for w in found if any(re.search(cls, part) for part in self.prop_strings(w, "WM_CLASS"))]
+        if name is not None:
+            found = [w for w in found if any(re.search(name, part) for part in self.prop_strings(w, "WM_NAME"))]
+        if visible:
+            found = [w for w in found if (self.geometry(w) or {}).get("mapped")]
+        return found
+
+    def wait_window(self, timeout=10, **criteria):
+        """The first window matching `criteria` (see windows), once it exists."""
+        return wait_until(lambda: (self.windows(**criteria) or [None])[0], timeout, f"a window {criteria}")
+
+    def wait_no_window(self, timeout=10, **criteria):
+        wait_until(lambda: not self.windows(**criteria), timeout, f"no window {criteria}")
+
+    def prop(self, window, name):
+        """xprop's text for one property of a window (None: the root window)."""
+        target = ["-root"] if window is None else ["-id", str(window)]
+        return self.x("xprop", *target, name, check=False).strip()
+
+    def prop_value(self, window, name):
+        """The value part of prop(): what follows the '=' ('' when unset)."""
+        return self.prop(window, name).partition("=")[2].strip()
+
+    def prop_strings(self, window, name):
+        """The quoted strings of a text property, unquoted: WM_CLASS gives [instance, class]."""
+        return [re.sub(r"\\(.)", r"\1", text) for text in re.findall(r'"((?:[^"\\]|\\.)*)"',
+                                                                     self.prop_value(window, name))]
+
+    def net_wm_state(self, window):
+        text = self.prop(window, "_NET_WM_STATE")
+        return {atom.strip() for atom in text.partition("=")[2].split(",") if atom.strip()}
+
+    def geometry(self, window):
+        """xwininfo's view of a window: x, y (absolute), width, height, mapped, override_redirect."""
+        info = {}
+        for line in self.x("xwininfo", "-id", str(window), check=False).splitlines():
+            key, _, value = line.strip().partition(":")
+            info[key.strip()] = value.strip()
+        if "Width" not in info:
+            return None
+        return {"x": int(info["Absolute upper-left X"]), "y": int(info["Absolute upper-left Y"]),
+                "width": int(info["Width"]), "height": int(info["Height"]),
+                "mapped": info.get("Map State") == "IsViewable",
+                "override_redirect": info.get("Override Redirect State") == "yes"}
+
+    def wait_at_rest(self, window, timeout=10, steady=0.3):
+        """Waits until the window is mapped and has not moved for `steady` seconds."""
+        return wait_steady(lambda: self.geometry(window), timeout, f"window {window:#x} at rest", steady,
+                           ready=lambda g: g and g["mapped"])
+
+    def window_ids(self, window, name):
+        """The window ids a property of `window` (None: the root) holds."""
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", self.prop(window, name).partition("#")[2])]
+
+    def active_window(self):
+        """_NET_ACTIVE_WINDOW: the managed window the window manager counts as active (0: none)."""
+        return (self.window_ids(None, "_NET_ACTIVE_WINDOW") or [0])[0]
+
+    def client_list(self):
+        """_NET_CLIENT_LIST: the windows the window manager manages (what taskbars list)."""
+        return self.window_ids(None, "_NET_CLIENT_LIST")
+
+    def focused_window(self):
+        """The window that holds the keyboard focus, as the X server says."""
+        return int(self.x("xdotool", "getwindowfocus", "-f", check=False).strip() or 0)
+
+
+class Desktop(XDisplayTools):
     """The virtual desktop; use as a context manager."""
 
     def __init__(self, artefacts, size=(1024, 768), tray=True, wm=None, tray_edge="bottom"):
@@ -216,7 +368,8 @@ class Desktop:
         self.session_bus = PrivateBus(self._dir("session-bus"), "session")
         self._services.append(self.session_bus)
 
-        self.display = self._start_xvfb()
+        xvfb, self.display = start_xvfb(self.size, os.path.join(self.artefacts, "Xvfb.log"))
+        self._services.append(xvfb)
         self.env = {k: v for k, v in os.environ.items() if k not in FOREIGN_VARIABLES}
         self.env.update({
             "DISPLAY": self.display,
@@ -261,23 +414,6 @@ class Desktop:
         path = os.path.join(self.folder, name)
         os.makedirs(path, exist_ok=True)
         return path
-
-    def _start_xvfb(self):
-        # -displayfd: Xvfb picks a free display and writes its number when ready.
-        read_end, write_end = os.pipe()
-        with open(os.path.join(self.artefacts, "Xvfb.log"), "w") as log:
-            xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size[0]}x{self.size[1]}x24",
-                 "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                start_new_session=True)
-        os.close(write_end)
-        self._services.append(Proc(xvfb, "Xvfb", None))
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start (see Xvfb.log)")
-        return ":" + number
 
     def _service(self, argv, name, env=None):
         proc = self._popen(argv, name, env)
@@ -332,83 +468,12 @@ class Desktop:
 
     # -- windows -----------------------------------------------------------
 
-    def windows(self, name=None, cls=None, pid=None, visible=True):
-        """Window ids matching all the given criteria: name and cls are regular
-        expressions searched in WM_NAME and in either part of WM_CLASS."""
-        # xdotool applies one pattern to all of --name/--class and mixes
-        # --onlyvisible badly with them: pick the candidates by one criterion
-        # and filter by the others here.
-        argv = ["xdotool", "search"]
-        if pid is not None:
-            argv += ["--pid", str(pid)]
-        elif cls is not None:
-            argv += ["--class", "--classname", cls]
-        else:
-            argv += ["--name", name if name is not None else "."]
-        found = [int(w) for w in self.x(*argv, check=False).split()]
-        if cls is not None:
-            found = [w for w in found if any(re.search(cls, part) for part in self.prop_strings(w, "WM_CLASS"))]
-        if name is not None:
-            found = [w for w in found if any(re.search(name, part) for part in self.prop_strings(w, "WM_NAME"))]
-        if visible:
-            found = [w for w in found if (self.geometry(w) or {}).get("mapped")]
-        return found
-
-    def wait_window(self, timeout=10, **criteria):
-        """The first window matching `criteria` (see windows), once it exists."""
-        return wait_until(lambda: (self.windows(**criteria) or [None])[0], timeout, f"a window {criteria}")
-
-    def wait_no_window(self, timeout=10, **criteria):
-        wait_until(lambda: not self.windows(**criteria), timeout, f"no window {criteria}")
-
-    def prop(self, window, name):
-        """xprop's text for one property of a window (None: the root window)."""
-        target = ["-root"] if window is None else ["-id", str(window)]
-        return self.x("xprop", *target, name, check=False).strip()
-
-    def prop_value(self, window, name):
-        """The value part of prop(): what follows the '=' ('' when unset)."""
-        return self.prop(window, name).partition("=")[2].strip()
-
-    def prop_strings(self, window, name):
-        """The quoted strings of a text property, unquoted: WM_CLASS gives [instance, class]."""
-        return [re.sub(r"\\(.)", r"\1", text) for text in re.findall(r'"((?:[^"\\]|\\.)*)"',
-                                                                     self.prop_value(window, name))]
-
-    def net_wm_state(self, window):
-        text = self.prop(window, "_NET_WM_STATE")
-        return {atom.strip() for atom in text.partition("=")[2].split(",") if atom.strip()}
-
     def workarea(self):
         """(x, y, width, height) of the first desktop's work area."""
         text = self.prop(None, "_NET_WORKAREA")
         values = [int(v) for v in text.partition("=")[2].split(",")[:4]] if "=" in text else []
         # Unset (kwin without struts): the whole screen.
         return tuple(values) if len(values) == 4 else (0, 0) + tuple(self.size)
-
-    def geometry(self, window):
-        """xwininfo's view of a window: x, y (absolute), width, height, mapped."""
-        info = {}
-        for line in self.x("xwininfo", "-id", str(window), check=False).splitlines():
-            key, _, value = line.strip().partition(":")
-            info[key.strip()] = value.strip()
-        if "Width" not in info:
-            return None
-        return {"x": int(info["Absolute upper-left X"]), "y": int(info["Absolute upper-left Y"]),
-                "width": int(info["Width"]), "height": int(info["Height"]),
-                "mapped": info.get("Map State") == "IsViewable"}
-
-    def wait_at_rest(self, window, timeout=10, steady=0.3):
-        """Waits until the window is mapped and has not moved for `steady` seconds."""
-        state = {"last": None, "since": None}
-
-        def at_rest():
-            now = self.geometry(window)
-            if now != state["last"] or not (now and now["mapped"]):
-                state["last"], state["since"] = now, time.monotonic()
-                return None
-            return now if time.monotonic() - state["since"] >= steady else None
-        return wait_until(at_rest, timeout, f"window {window:#x} at rest")
 
     def tray_icons(self):
         """Client windows embedded in the tray host (they keep their WM_CLASS)."""
@@ -418,22 +483,6 @@ class Desktop:
         return [int(line.split()[0], 16) for line in tree
                 if line.strip().startswith("0x") and re.search(r'\("[^"]+" "[^"]+"\)', line)
                 and int(line.split()[0], 16) != self.tray_window]
-
-    def window_ids(self, window, name):
-        """The window ids a property of `window` (None: the root) holds."""
-        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", self.prop(window, name).partition("#")[2])]
-
-    def active_window(self):
-        """_NET_ACTIVE_WINDOW: the managed window the window manager counts as active (0: none)."""
-        return (self.window_ids(None, "_NET_ACTIVE_WINDOW") or [0])[0]
-
-    def client_list(self):
-        """_NET_CLIENT_LIST: the windows the window manager manages (what taskbars list)."""
-        return self.window_ids(None, "_NET_CLIENT_LIST")
-
-    def focused_window(self):
-        """The window that holds the keyboard focus, as the X server says."""
-        return int(self.x("xdotool", "getwindowfocus", "-f", check=False).strip() or 0)
 
     def record_windows(self):
         """Starts recording the top-level windows' X events; see WindowEvents."""

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Headless desktop sessions beyond the X11 rig of desktop_rig.py: the Wayland
-compositors sway, weston and mutter (each with or without XWayland), and an
-X11 session whose panel is xfce4-panel, a StatusNotifierItem host.
+compositors sway, weston, mutter and KWin (each with or without XWayland),
+and an X11 session whose panel is xfce4-panel, a StatusNotifierItem host.
 
 One `Session` is: a folder of its own with a runtime directory and a HOME
 owned by the user the session runs as, a private system bus with the logind
@@ -10,7 +10,8 @@ with its panel, and every process started on it, each in a process group of
 its own and ended by PID, children first. sway refuses to run as root, so the
 Wayland sessions run the compositor and the programs on them as `nobody`;
 the test itself stays root and reads their state through the compositor's
-own tools (swaymsg, weston-debug, xwininfo under XWayland) and the buses.
+own tools (swaymsg, weston-debug, KWin's scripting, xwininfo under XWayland)
+and the buses.
 Nothing started here can reach the machine's logind: `start` refuses a
 program unless the system bus in its environment is the private one and
 logind on it is the mock.
@@ -19,10 +20,15 @@ logind on it is the mock.
         app = s.start([BINARY], name="DErerevov")
         bar = s.wait_toplevel(app_id="com.varnell.Vuvuviro", pid=app.pid)
 
-`KINDS` lists the sessions by name; `xwayland=True` adds XWayland where the
-compositor has it (sway, weston, mutter). Each session describes its
-windows with `toplevels()`: dicts with app_id, title, pid, x, y, width,
-height and (sway) floating, or None where the compositor does not say.
+`KINDS` lists the sessions by name, with what each needs and its quirks
+(`COMPOSITORS`: the Wayland ones, `unavailable(kind)`: why one cannot run
+here); `xwayland=True` adds XWayland where the compositor has it. Each
+session describes its windows with `toplevels()`: dicts with app_id, title,
+pid, x, y, width, height and more where the compositor tells (sway:
+floating, active; KWin: active, minimized), or None where the compositor
+does not say (mutter). Its X display, XWayland or Xvfb, is read with the
+desktop rig's tools (windows, geometry, prop, wait_at_rest, ...), and
+`keys` types where the session has a way to (`can_type`).
 """
 
 import glob
@@ -35,7 +41,9 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
+from typing import NamedTuple
+
+import dbus
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_rig  # noqa: E402
@@ -93,8 +101,10 @@ def _signal(pids, sig):
             pass
 
 
-class Session:
-    """Base of the sessions; use as a context manager."""
+class Session(desktop_rig.XDisplayTools):
+    """Base of the sessions; use as a context manager. Its X display
+    (XWayland, or Xvfb) is read with the desktop rig's tools (windows,
+    geometry, prop_strings, wait_at_rest, ...)."""
 
     kind = None
     wayland = True
@@ -168,7 +178,7 @@ class Session:
         for proc in reversed(self.procs):
             proc.end()
         for service in reversed(self._services):
-            service.end() if isinstance(service, Proc) else service.stop()
+            service.end() if isinstance(service, desktop_rig.Proc) else service.stop()
         self.procs.clear()
         self._services.clear()
         if self.folder:
@@ -205,11 +215,11 @@ class Session:
         self.procs.append(proc)
         return proc
 
-    def tool(self, *argv, as_user=False, check=True, timeout=10):
-        """Runs a tool with the session's environment; gives its output."""
+    def tool(self, *argv, as_user=False, check=True, timeout=10, env=None):
+        """Runs a tool with the session's environment (plus `env`); gives its output."""
         ids = {"user": self.user.pw_uid, "group": self.user.pw_gid, "extra_groups": []} \
             if as_user and self.unprivileged else {}
-        result = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=timeout,
+        result = subprocess.run(argv, env=dict(self.env, **(env or {})), capture_output=True, text=True, timeout=timeout,
                                 cwd=self.env["HOME"], **ids)
         if check and result.returncode != 0:
             raise RuntimeError(f"{' '.join(argv)}: {result.stderr.strip()}")
@@ -251,6 +261,14 @@ class Session:
             return None
         return wait_until(found, timeout, f"a window {criteria} on {self.kind}")
 
+    # Whether keys() can type into the session's programs.
+    can_type = False
+
+    def keys(self, *keys):
+        """Types keys as the session's keyboard: xdotool's names ("alt+e",
+        "Escape"), each a press and release, modifiers held around it."""
+        raise NotImplementedError(f"no keyboard to type with on {self.kind}")
+
     def status_notifier_items(self):
         """The services the watcher has registered (empty without one)."""
         bus = self.session_bus.connection()
@@ -266,26 +284,11 @@ class Session:
         as the session's user: XWayland admits only the compositor's user."""
         return self.tool(*argv, check=check, as_user=True)
 
-    def x_geometry(self, window):
-        """xwininfo's view of an X window: x, y, width, height, mapped, override_redirect."""
-        info = {}
-        for line in self.x("xwininfo", "-id", str(window), check=False).splitlines():
-            key, _, value = line.strip().partition(":")
-            info[key.strip()] = value.strip()
-        if "Width" not in info:
-            return None
-        return {"x": int(info["Absolute upper-left X"]), "y": int(info["Absolute upper-left Y"]),
-                "width": int(info["Width"]), "height": int(info["Height"]),
-                "mapped": info.get("Map State") == "IsViewable",
-                "override_redirect": info.get("Override Redirect State") == "yes"}
-
-    def x_windows(self, pid=None, name=None):
-        argv = ["xdotool", "search"] + (["--pid", str(pid)] if pid is not None else []) + ["--name", name or "."]
-        return [int(w) for w in self.x(*argv, check=False).split()]
-
-    def x_class(self, window):
-        """[instance, class] of WM_CLASS."""
-        return re.findall(r'"([^"]*)"', self.x("xprop", "-id", str(window), "WM_CLASS", check=False))
+    def _xvfb(self):
+        """Starts an Xvfb of the session's size; gives its display."""
+        xvfb, display = desktop_rig.start_xvfb(self.size, os.path.join(self.artefacts, "Xvfb.log"))
+        self._services.append(xvfb)
+        return display
 
     def _set_x_display(self, display, xauthority=None):
         self.env["DISPLAY"] = display
@@ -326,6 +329,14 @@ class SwaySession(Session):
             sway, lambda: (glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock")) or [None])[0], "sway's IPC socket")
         self.env["XDG_CURRENT_DESKTOP"] = "sway"
         self._wait_watcher(sway)
+        # A keyboard for the whole session, as a real seat has one: wtype's
+        # virtual keyboard, waiting an hour before its only key. Without one
+        # the seat gains a keyboard with the first key typed, and Qt then
+        # takes the focus from the keyboard instead of the compositor's
+        # activation, which looks like a focus change.
+        keyboard = self._service(["wtype", "-s", "3600000", "x"], "keyboard")
+        self._wait_service_up(keyboard, lambda: '"keyboard"' in self.swaymsg("-r", "-t", "get_inputs"),
+                              "the virtual keyboard")
         if self.xwayland:
             # sway starts XWayland on demand and hands its display only to
             # what it runs itself.
@@ -338,6 +349,23 @@ class SwaySession(Session):
     def swaymsg(self, *args):
         return self.tool("swaymsg", "-s", self.env["SWAYSOCK"], *args)
 
+    @property
+    def can_type(self):
+        # XWayland programs miss the modifiers of a virtual keyboard that
+        # changes its keymap for each key, as wtype's does.
+        return not self.xwayland
+
+    def keys(self, *keys):
+        argv = ["wtype"]
+        for key in keys:
+            *modifiers, name = key.split("+")
+            for m in modifiers:
+                argv += ["-M", m]
+            argv += ["-k", name]
+            for m in modifiers:
+                argv += ["-m", m]
+        self.tool(*argv, as_user=True)
+
     def tree(self):
         return json.loads(self.swaymsg("-r", "-t", "get_tree"))
 
@@ -349,7 +377,7 @@ class SwaySession(Session):
                 rect = node["rect"]
                 found.append({"app_id": node.get("app_id"), "title": node.get("name"), "pid": node["pid"],
                               "x": rect["x"], "y": rect["y"], "width": rect["width"], "height": rect["height"],
-                              "floating": floating, "shell": node.get("shell"),
+                              "floating": floating, "shell": node.get("shell"), "active": node.get("focused"),
                               "x11_class": (node.get("window_properties") or {}).get("class")})
             for child in node.get("nodes", []):
                 walk(child, floating)
@@ -367,20 +395,38 @@ class SwaySession(Session):
 
 
 class WestonSession(Session):
-    """weston's headless backend with its desktop shell (a panel at the top)."""
+    """weston with its desktop shell (a panel at the top), its output a window
+    on an Xvfb of its own: weston's headless backend has no seat, and without
+    one no window ever gets the keyboard focus, so nothing could lose it.
+    The X11 backend's seat is the Xvfb's keyboard and pointer, which xdotool
+    drives (`outer_display`); it is not the XWayland display the programs on
+    weston see."""
 
     kind = "weston"
 
     def _start(self):
-        argv = ["weston", "--backend=headless-backend.so", f"--width={self.size[0]}", f"--height={self.size[1]}",
-                "--socket=wayland-1", "--idle-time=0", "--debug"]
-        weston = self._service(argv + (["--xwayland"] if self.xwayland else []), "weston")
+        self.outer_display = self._xvfb()
+        argv = ["weston", "--backend=x11-backend.so", "--use-pixman", f"--width={self.size[0]}",
+                f"--height={self.size[1]}", "--socket=wayland-1", "--idle-time=0", "--debug"]
+        weston = self._service(argv + (["--xwayland"] if self.xwayland else []), "weston",
+                               dict(self.env, DISPLAY=self.outer_display))
         self._wait_wayland_socket(weston)
         if self.xwayland:
             display = self._wait_service_up(
                 weston, lambda: (re.findall(r"xserver listening on display (:\d+)", weston.log()) or [None])[0],
                 "weston's X display")
             self._set_x_display(display)
+
+    can_type = True
+
+    def keys(self, *keys):
+        # Any point of the Xvfb is in weston's output: the keys reach weston.
+        self.tool("xdotool", "key", *keys, env={"DISPLAY": self.outer_display})
+
+    def screenshot(self, name):
+        path = os.path.join(self.artefacts, f"{name}.png")
+        self.tool("import", "-window", "root", path, env={"DISPLAY": self.outer_display})
+        return path
 
     # "View 0 (role xdg_toplevel, PID 18108, surface ID 7, top-level window
     # 'DErerevov' of DErerevov, 0x...):" and then "position: (478, 331) -> (947, 400)"
@@ -414,6 +460,69 @@ class MutterSession(Session):
             self._set_x_display(display, auth)
 
 
+class KWinSession(Session):
+    """KWin, KDE Plasma's compositor, on its virtual framebuffer. Debian
+    installs kwin_wayland with file capabilities, which a container without
+    them may not execute: the session runs a copy without them. Its windows
+    are read through KWin's own scripting, which prints them to KWin's log."""
+
+    kind = "kwin"
+    SCRIPT = """
+const windows = [];
+for (const w of workspace.clientList()) {
+    const g = w.frameGeometry;
+    windows.push({app_id: w.desktopFileName || w.resourceClass, title: w.caption, pid: w.pid, x: g.x, y: g.y,
+                  width: g.width, height: g.height, active: w.active, minimized: w.minimized,
+                  x11_class: w.resourceClass});
+}
+print("%s " + JSON.stringify(windows));
+"""
+
+    def _start(self):
+        binary = os.path.join(self._dir("kwin"), "kwin_wayland")
+        shutil.copyfile(shutil.which("kwin_wayland"), binary)
+        os.chmod(binary, 0o755)
+        argv = [binary, "--virtual", "--width", str(self.size[0]), "--height", str(self.size[1]),
+                "--socket", "wayland-1", "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"]
+        probe = os.path.join(self.env["HOME"], "display")
+        if self.xwayland:
+            # KWin hands its X display only to the programs it starts.
+            argv += ["--xwayland", f"sh -c 'printenv DISPLAY > {probe}.tmp && mv {probe}.tmp {probe}'"]
+        self.kwin = self._service(argv, "kwin", dict(self.env, QT_QPA_PLATFORM="wayland"))
+        self._wait_wayland_socket(self.kwin)
+        self._scripts = 0
+        self._wait_service_up(self.kwin, self._scripting_ready, "KWin's scripting on the bus")
+        if self.xwayland:
+            self._wait_service_up(self.kwin, lambda: os.path.exists(probe), "KWin's X display")
+            with open(probe) as f:
+                self._set_x_display(f.read().strip())
+
+    def _scripting_ready(self):
+        try:
+            self.toplevels()
+            return True
+        except dbus.DBusException:
+            return False
+
+    def toplevels(self):
+        self._scripts += 1
+        marker = f"RIG-WINDOWS-{self._scripts}"
+        script = os.path.join(self.folder, f"{marker}.js")
+        with open(script, "w") as out:
+            out.write(self.SCRIPT % marker)
+        os.chmod(script, 0o644)
+        bus = self.session_bus.connection()
+        scripting = ("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting")
+        number = bus.call_blocking(*scripting, "loadScript", "ss", (script, marker))
+        try:
+            bus.call_blocking("org.kde.KWin", f"/{number}", "org.kde.kwin.Script", "run", "", ())
+            line = wait_until(lambda: next((l for l in self.kwin.log().splitlines() if marker in l), None), 5,
+                              "KWin's list of windows")
+        finally:
+            bus.call_blocking(*scripting, "unloadScript", "s", (marker,))
+        return json.loads(line.split(marker, 1)[1])
+
+
 XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-panel" version="1.0">
   <property name="configver" type="int" value="2"/>
@@ -426,11 +535,16 @@ XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
       <property name="size" type="uint" value="28"/>
       <property name="plugin-ids" type="array">
         <value type="int" value="1"/>
+        <value type="int" value="2"/>
       </property>
     </property>
   </property>
   <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="systray"/>
+    <property name="plugin-1" type="string" value="separator">
+      <property name="expand" type="bool" value="true"/>
+      <property name="style" type="uint" value="0"/>
+    </property>
+    <property name="plugin-2" type="string" value="systray"/>
   </property>
 </channel>
 """
@@ -438,9 +552,10 @@ XFCONFD = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
 
 
 class XfceX11Session(Session):
-    """Xvfb with xfce4-panel at the bottom edge: its systray plugin is a
-    StatusNotifier watcher and host (and an XEmbed tray). No window manager:
-    the tests here look at popups, which need none."""
+    """Xvfb with xfce4-panel at the bottom edge, its systray plugin at the
+    right end (clear of the bar at the left): a StatusNotifier watcher and
+    host (and an XEmbed tray). No window manager: the tests here look at
+    popups, which need none."""
 
     kind = "xfce"
     wayland = False
@@ -450,19 +565,7 @@ class XfceX11Session(Session):
         super().__init__(artefacts, user=user, **kwargs)
 
     def _start(self):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size[0]}x{self.size[1]}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
-        os.close(write_end)
-        self._services.append(Proc(xvfb, "Xvfb", None))
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self._set_x_display(":" + number)
+        self._set_x_display(self._xvfb())
         channel = os.path.join(self.env["XDG_CONFIG_HOME"], "xfce4", "xfconf", "xfce-perchannel-xml")
         os.makedirs(channel, exist_ok=True)
         with open(os.path.join(channel, "xfce4-panel.xml"), "w") as out:
@@ -478,10 +581,48 @@ class XfceX11Session(Session):
         return path
 
 
-KINDS = {cls.kind: cls for cls in (SwaySession, WestonSession, MutterSession, XfceX11Session)}
+class SessionKind(NamedTuple):
+    """A session the rig can run: its class, the programs it needs, whether
+    XWayland can be added to it, and what its compositor does differently
+    from the others (`quirks`, free text that the tests read), as
+    desktop_rig's WINDOW_MANAGERS has it for the X11 window managers."""
+    name: str
+    session: type
+    needs: tuple
+    xwayland: bool = True
+    quirks: frozenset = frozenset()
+
+
+# Quirks.
+X_WM_TAKES_FOCUS_FROM_UNMANAGED = ("its X window manager takes the focus back at once from any window it does not "
+                                   "manage (override-redirect)")
+NO_FOCUS_AFTER_DIALOG = "gives the focus to no window when a dialog closes, and grants no request for it"
+TELLS_NO_WINDOWS = "tells no client which windows it shows, nor where"
+KEEPS_FOCUS_FROM_UNMANAGED = ("through XWayland keeps the focus where it is when a window it does not manage is "
+                              "shown again (its focus stealing prevention)")
+
+KINDS = {kind.name: kind for kind in (
+    SessionKind("sway", SwaySession, ("sway", "swaybar", "wtype", "grim"),
+                quirks=frozenset({X_WM_TAKES_FOCUS_FROM_UNMANAGED})),
+    SessionKind("weston", WestonSession, ("weston", "weston-debug", "Xvfb", "xdotool"),
+                quirks=frozenset({X_WM_TAKES_FOCUS_FROM_UNMANAGED, NO_FOCUS_AFTER_DIALOG})),
+    SessionKind("mutter", MutterSession, ("mutter",), quirks=frozenset({TELLS_NO_WINDOWS})),
+    SessionKind("kwin", KWinSession, ("kwin_wayland",), quirks=frozenset({KEEPS_FOCUS_FROM_UNMANAGED})),
+    SessionKind("xfce", XfceX11Session, ("Xvfb", "xfce4-panel", XFCONFD), xwayland=False),
+)}
+COMPOSITORS = [kind for kind in KINDS.values() if kind.session.wayland]
+
+
+def unavailable(kind):
+    """Why a session kind cannot run here (None when it can)."""
+    spec = KINDS.get(kind)
+    if spec is None:
+        return f"no session kind {kind!r} in the rig's table"
+    missing = [program for program in spec.needs if not shutil.which(program)]
+    return f"{', '.join(missing)} not installed (scripts/install-deps.sh installs it)" if missing else None
 
 
 def open_session(kind, artefacts, **kwargs):
     """A session of the named kind (see KINDS), not yet entered."""
-    return KINDS[kind](artefacts, **kwargs)
+    return KINDS[kind].session(artefacts, **kwargs)
 
