@@ -183,7 +183,13 @@ void SetHintsBeforeMap(xcb_connection_t* connection, QWindow* window, const TWin
 // for, which the window manager handles after the map.
 class ReapplyOnShow final : public QObject {
 public:
-    ReapplyOnShow(QWindow* window, const TWindowHints& hints) : QObject(window), hints_(hints) {}
+    ReapplyOnShow(QWindow* window, const TWindowHints& hints) : QObject(window), hints_(hints)
+    {
+        setObjectName(QLatin1String(kName));
+    }
+    // Found by name: the class has no meta-object of its own to cast to, and
+    // the window has other children.
+    static constexpr char kName[] = "reapply-window-hints";
     void SetHints(const TWindowHints& hints) { hints_ = hints; }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -367,8 +373,8 @@ void ApplyWindowHints(QWindow* window, const TWindowHints& hints)
     } else {
         SetHintsBeforeMap(connection, window, hints);
     }
-    if (auto* filter = window->findChild<ReapplyOnShow*>(QString(), Qt::FindDirectChildrenOnly))
-        filter->SetHints(hints);
+    if (auto* filter = window->findChild<QObject*>(QLatin1String(ReapplyOnShow::kName), Qt::FindDirectChildrenOnly))
+        static_cast<ReapplyOnShow*>(filter)->SetHints(hints);
     else
         window->installEventFilter(new ReapplyOnShow(window, hints));
 }
@@ -390,7 +396,13 @@ void SetInputFocus(xcb_connection_t* connection, QWindow* window)
 // it takes the focus then.
 class FocusOnExpose final : public QObject {
 public:
-    explicit FocusOnExpose(QWindow* window) : QObject(window) { window->installEventFilter(this); }
+    explicit FocusOnExpose(QWindow* window) : QObject(window)
+    {
+        setObjectName(QLatin1String(kName));
+        window->installEventFilter(this);
+    }
+    // Found by name: the class has no meta-object of its own to cast to.
+    static constexpr char kName[] = "focus-on-expose";
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -415,7 +427,7 @@ bool TakeInputFocus(QWindow* window)
         return false;
     if (window->isExposed())
         SetInputFocus(connection, window);
-    else if (!window->findChild<FocusOnExpose*>(QString(), Qt::FindDirectChildrenOnly))
+    else if (!window->findChild<QObject*>(QLatin1String(FocusOnExpose::kName), Qt::FindDirectChildrenOnly))
         new FocusOnExpose(window);
     return true;
 }
