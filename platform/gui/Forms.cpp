@@ -91,18 +91,21 @@ private:
 // When one of the program's windows last appeared or went: the focus moves
 // then, between our own windows or back to one, and may pass through none.
 // The main form appearing does not count: the focus goes to it, and any
-// focus change right after that is someone else's doing. Nor does a menu
-// coming or going: the window it opens over keeps the focus.
+// focus change right after that is someone else's doing. Nor does the
+// taskbar entry, which comes as the application is minimised and goes as the
+// main form appears, nor a menu coming or going: the window it opens over
+// keeps the focus.
 class OwnWindowsWatch : public QObject {
 public:
     bool ChangedWithin(int ms) const { return changed_.isValid() && !changed_.hasExpired(ms); }
     std::function<bool(const QWindow*)> IsMainWindow;
+    const QWindow* taskbarEntry = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (!watched->isWindowType()) return false;
         auto* window = static_cast<QWindow*>(watched);
-        if (window->type() == Qt::Popup) return false;
+        if (window->type() == Qt::Popup || window == taskbarEntry) return false;
         if (e->type() == QEvent::Hide || (e->type() == QEvent::Show && !IsMainWindow(window))) changed_.start();
         return false;
     }
@@ -114,7 +117,10 @@ private:
 }  // namespace
 
 struct TApplication::Native {
-    Native(int& argc, char** argv) : app(argc, argv) { app.installEventFilter(&ownWindows); }
+    Native(int& argc, char** argv) : app(argc, argv) {
+        ownWindows.taskbarEntry = &taskbarEntry;
+        app.installEventFilter(&ownWindows);
+    }
     QApplication app;
     QTimer deactivationCheck;
     OwnWindowsWatch ownWindows;

@@ -255,6 +255,15 @@ class WaylandSessions(unittest.TestCase):
         with self.assertRaises(TimeoutError, msg="resident beyond the close timer"):
             app.wait(timeout=3)
         self.assertTrue(wait_until(lambda: c.resident(session, app), 5, c.resident.__doc__))
+        if session.can_activate and c.resident is minimised_toplevel:
+            # Restored from the task manager, the entry brings the bar back;
+            # sent to the tray again, it is the entry again.
+            session.activate(app.pid, ENTRY_TITLE)
+            wait_until(lambda: self.alive_and(app, [w for w in self.bar_shown(session, app, c) if w["active"]]), 5,
+                       "the bar back from the entry, with the focus")
+            self.take_focus(session)
+            wait_until(lambda: self.alive_and(app, not self.bar_shown(session, app, c)), 5, "the bar hidden")
+            self.assertTrue(wait_until(lambda: c.resident(session, app), 5, c.resident.__doc__))
         second = self.start(session, name="DErerevov-second")
         self.assertEqual(second.wait(timeout=5), 0, second.log())
         if session.toplevels() is not None or c.xwayland:

@@ -261,13 +261,18 @@ class Session(desktop_rig.XDisplayTools):
             return None
         return wait_until(found, timeout, f"a window {criteria} on {self.kind}")
 
-    # Whether keys() can type into the session's programs.
+    # Whether keys() can type into the session's programs, and activate()
+    # restore a window as a task manager does.
     can_type = False
+    can_activate = False
 
     def keys(self, *keys):
         """Types keys as the session's keyboard: xdotool's names ("alt+e",
         "Escape"), each a press and release, modifiers held around it."""
         raise NotImplementedError(f"no keyboard to type with on {self.kind}")
+
+    def activate(self, pid, title):
+        raise NotImplementedError(f"no task manager to activate windows with on {self.kind}")
 
     def status_notifier_items(self):
         """The services the watcher has registered (empty without one)."""
@@ -467,7 +472,7 @@ class KWinSession(Session):
     are read through KWin's own scripting, which prints them to KWin's log."""
 
     kind = "kwin"
-    SCRIPT = """
+    WINDOWS = """
 const windows = [];
 for (const w of workspace.clientList()) {
     const g = w.frameGeometry;
@@ -475,7 +480,17 @@ for (const w of workspace.clientList()) {
                   width: g.width, height: g.height, active: w.active, minimized: w.minimized,
                   x11_class: w.resourceClass});
 }
-print("%s " + JSON.stringify(windows));
+print(MARKER + " " + JSON.stringify(windows));
+"""
+    # What a task manager does when its entry is clicked.
+    ACTIVATE = """
+for (const w of workspace.clientList()) {
+    if (w.pid == %d && w.caption == %s) {
+        w.minimized = false;
+        workspace.activeClient = w;
+    }
+}
+print(MARKER + " null");
 """
 
     def _start(self):
@@ -505,22 +520,32 @@ print("%s " + JSON.stringify(windows));
             return False
 
     def toplevels(self):
+        return self._script(self.WINDOWS)
+
+    can_activate = True
+
+    def activate(self, pid, title):
+        """Restores and activates a window, as a task manager's entry does."""
+        self._script(self.ACTIVATE % (pid, json.dumps(title)))
+
+    def _script(self, body):
+        """Runs a KWin script; gives what it printed after MARKER, as JSON."""
         self._scripts += 1
-        marker = f"RIG-WINDOWS-{self._scripts}"
+        marker = f"RIG-SCRIPT-{self._scripts}"
         script = os.path.join(self.folder, f"{marker}.js")
         with open(script, "w") as out:
-            out.write(self.SCRIPT % marker)
+            out.write(f"const MARKER = {json.dumps(marker)};\n" + body)
         os.chmod(script, 0o644)
         bus = self.session_bus.connection()
         scripting = ("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting")
         number = bus.call_blocking(*scripting, "loadScript", "ss", (script, marker))
         try:
             bus.call_blocking("org.kde.KWin", f"/{number}", "org.kde.kwin.Script", "run", "", ())
-            line = wait_until(lambda: next((l for l in self.kwin.log().splitlines() if marker in l), None), 5,
-                              "KWin's list of windows")
+            line = wait_until(lambda: next((l for l in self.kwin.log().splitlines() if marker + " " in l), None), 5,
+                              f"KWin's script {marker}")
         finally:
             bus.call_blocking(*scripting, "unloadScript", "s", (marker,))
-        return json.loads(line.split(marker, 1)[1])
+        return json.loads(line.split(marker + " ", 1)[1])
 
 
 XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
