@@ -46,8 +46,8 @@ def below_weston_panel(bar, session):
 
 
 def slid_in_above_bottom_edge(bar, session):
-    """the compositor leaves the bar alone: it slides in and rests at the bottom edge (no taskbar: the
-    work area is the whole screen), 2 pixels in from the left, within one step of the target"""
+    """the compositor leaves the bar alone: it rests where its slide stops, at the bottom edge (no taskbar:
+    the work area is the whole screen), 2 pixels in from the left, within one step of the target"""
     return bar["override_redirect"] and bar["x"] == 2 and HEIGHT - BAR[1] - 3 <= bar["y"] <= HEIGHT - BAR[1]
 
 
@@ -93,6 +93,12 @@ def mapped_x_window(session, app):
     return session.windows(pid=app.pid, name=f"^{ENTRY_TITLE}$")
 
 
+def minimised_out_of_sight(session, app):
+    """its own window, minimised, which weston hides; weston has no task manager, so starting the program
+    again is the way back"""
+    return not [w for w in session.toplevels() if w["pid"] == app.pid]
+
+
 def nothing_to_read(session, app):
     """the compositor lists no windows to a client: only the program still running shows it"""
     return True
@@ -123,7 +129,7 @@ class Case(NamedTuple):
 CASES = [
     Case("sway", False, centred, in_the_tray),
     Case("sway", True, managed_by_sway, in_the_tray),
-    Case("weston", False, below_weston_panel, nothing_to_read),
+    Case("weston", False, below_weston_panel, minimised_out_of_sight),
     Case("weston", True, placed_by_weston, mapped_x_window),
     Case("mutter", False, untold, nothing_to_read),
     Case("mutter", True, slid_in_above_bottom_edge, iconic_x_window),
