@@ -93,8 +93,8 @@ struct TCppWebBrowser::Loader {
     }
 
     void Abort() {
-        if (!reply) return;
-        QNetworkReply* r = reply;
+        QNetworkReply* r = reply.data();
+        if (!r) return;
         reply = nullptr;
         r->disconnect();
         r->abort();

@@ -68,7 +68,7 @@ void FromEnvironment(const QDBusConnection&, QObject*, Found found)
 // The user object's Display property is (so): the session's id and path.
 void FromUsersDisplay(const QDBusConnection& system, QObject* context, Found found)
 {
-    PropertyOfObjectFrom(system, context, QStringLiteral("GetUser"), static_cast<uint>(getuid()),
+    PropertyOfObjectFrom(system, context, QStringLiteral("GetUser"), getuid(),
                          "org.freedesktop.login1.User", "Display", [found](const QVariant& display) {
                              QString id;
                              if (display.canConvert<QDBusArgument>()) {
