@@ -34,7 +34,7 @@ QUrl ResolveTarget(const AnsiString& text, const QUrl& current) {
     const QString target = ToQt(text).trimmed();
     if (!target.isEmpty() && QFileInfo::exists(target))
         return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
-    const QUrl url(target);
+    QUrl url(target);
     if (!url.isRelative()) return url;
     if (!current.isEmpty()) return current.resolved(url);
     return QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);

@@ -61,7 +61,7 @@ uint32_t Card32Property(xcb_connection_t* connection, xcb_window_t window, xcb_a
 int ScreenNumber()
 {
     const QByteArray display = qgetenv("DISPLAY");
-    const int dot = display.lastIndexOf('.');
+    const qsizetype dot = display.lastIndexOf('.');
     return dot > display.lastIndexOf(':') ? display.mid(dot + 1).toInt() : 0;
 }
 
