@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing (every list in scripts/packages/), builds
-# everything with the default preset into build/ and runs every test.
+# Installs what is missing (every list in scripts/packages/), then builds and
+# tests three ways:
+#   default   GCC, release with debug info: every test (build/);
+#   sanitize  GCC with AddressSanitizer and UndefinedBehaviorSanitizer: every
+#             test but the desktop tests on the three window managers beyond
+#             openbox and the benchmark's probe (build-sanitize/);
+#   clang     clang with the same sanitizers: everything builds, and the fuzz
+#             targets run on their corpora (build-clang/).
+# Stops at the first preset whose build or tests fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
-export QT_QPA_PLATFORM=offscreen
-ctest --preset default -j "$(nproc)" --timeout 600
+jobs=$(nproc)
+for preset in default sanitize clang; do
+  echo "== preset $preset"
+  cmake --preset "$preset" -G Ninja >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done

@@ -122,21 +122,14 @@ AnsiString ExpressionPipeline::Assiotiativitaet(const AnsiString& text) const {
     bool minusSeen = false, slashSeen = false;
     for (const char c : text) {
         if (c == '(') ++k;
-        if (k != 0) {
-            out += c;
-        } else if (c == '-' && !minusSeen) {
-            minusSeen = true;
-            out += c;
-        } else if (c == '/' && !slashSeen) {
-            slashSeen = true;
-            out += c;
-        } else if (minusSeen && (c == '-' || c == '+')) {
-            out += c == '-' ? '+' : '-';
-        } else if (slashSeen && (c == '/' || c == '*')) {
-            out += c == '/' ? '*' : '/';
-        } else {
-            out += c;
+        char put = c;
+        if (k == 0) {
+            if (c == '-' && !minusSeen) minusSeen = true;
+            else if (c == '/' && !slashSeen) slashSeen = true;
+            else if (minusSeen && (c == '-' || c == '+')) put = c == '-' ? '+' : '-';
+            else if (slashSeen && (c == '/' || c == '*')) put = c == '/' ? '*' : '/';
         }
+        out += put;
         if (c == ')') --k;
     }
     return out;

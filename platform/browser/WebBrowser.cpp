@@ -34,7 +34,7 @@ QUrl ResolveTarget(const AnsiString& text, const QUrl& current) {
     const QString target = ToQt(text).trimmed();
     if (!target.isEmpty() && QFileInfo::exists(target))
         return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
-    const QUrl url(target);
+    QUrl url(target);
     if (!url.isRelative()) return url;
     if (!current.isEmpty()) return current.resolved(url);
     return QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
@@ -93,8 +93,8 @@ struct TCppWebBrowser::Loader {
     }
 
     void Abort() {
-        if (!reply) return;
-        QNetworkReply* r = reply;
+        QNetworkReply* r = reply.data();
+        if (!r) return;
         reply = nullptr;
         r->disconnect();
         r->abort();

@@ -21,12 +21,15 @@ private:
     AnsiString message_;
 };
 
-// Declares an exception class of the family with its parent.
+// Declares an exception class of the family with its parent; both are
+// class names, which brackets would not leave names.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VUVUVIRO_EXCEPTION(Name, Base)          \
     class Name : public Base {                  \
     public:                                     \
         using Base::Base;                       \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 VUVUVIRO_EXCEPTION(EConvertError, Exception);      // text-to-number conversions
 VUVUVIRO_EXCEPTION(EListError, Exception);

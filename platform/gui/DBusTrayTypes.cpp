@@ -106,7 +106,7 @@ DBusIconPixmapList IconPixmaps(const QIcon& icon) {
         const bool known = std::any_of(list.begin(), list.end(), [&](const DBusIconPixmap& have) { return have.width == image.width(); });
         if (image.isNull() || known) continue;  // the icon has no larger picture
         DBusIconPixmap p{image.width(), image.height(), {}};
-        p.argb.resize(static_cast<qsizetype>(image.sizeInBytes()));
+        p.argb.resize(image.sizeInBytes());
         // Host byte order to the network order the protocol asks for.
         auto* out = reinterpret_cast<quint32*>(p.argb.data());
         for (int y = 0; y < image.height(); ++y) {

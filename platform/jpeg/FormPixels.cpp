@@ -19,7 +19,7 @@ TBitmap FormPixels(const TForm& form, const TRect& area) {
     if (bitmap.Empty()) return bitmap;
     {
         QImage image(reinterpret_cast<uchar*>(bitmap.Scanline(0)), bitmap.Width(), bitmap.Height(),
-                     bitmap.Width() * 4, QImage::Format_RGB32);
+                     qsizetype{bitmap.Width()} * 4, QImage::Format_RGB32);
         // One device pixel per layer pixel, whatever the screen's scale. The
         // toolkit puts the top-left corner of what it renders at the offset,
         // so the part of the area that lies on the form goes where it lies in

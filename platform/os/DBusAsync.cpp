@@ -38,7 +38,7 @@ void LogLine(const QString& text)
 
 namespace {
 
-void CallFrom(const QDBusConnection& bus, std::shared_ptr<const QList<QDBusMessage>> calls, qsizetype index,
+void CallFrom(const QDBusConnection& bus, const std::shared_ptr<const QList<QDBusMessage>>& calls, qsizetype index,
               QStringList failures, QObject* context,
               std::function<void(bool answered, const QStringList& failures)> done)
 {

@@ -106,10 +106,10 @@ public:
                 LogLine(query + QStringLiteral(" failed: ") + ErrorText(reply));
             else if (!granted)
                 LogLine(query + QStringLiteral(" answered \"") + answer + QStringLiteral("\": refused"));
-            const auto waiting = std::exchange(privilegeQueries_[right], {});
+            const auto answeredCalls = std::exchange(privilegeQueries_[right], {});
             privilegeQueries_.erase(right);
-            for (const auto& then : waiting)
-                then(granted);
+            for (const auto& call : answeredCalls)
+                call(granted);
         });
     }
 

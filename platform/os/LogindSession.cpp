@@ -19,7 +19,7 @@ const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 
 using Found = std::function<void(const QString& id)>;
-using Step = std::function<void(const QDBusConnection& system, QObject* context, Found found)>;
+using Step = std::function<void(const QDBusConnection& system, QObject* context, const Found& found)>;
 
 QDBusMessage ManagerCall(const QString& method, const QVariantList& args)
 {
@@ -32,7 +32,7 @@ QDBusMessage ManagerCall(const QString& method, const QVariantList& args)
 // reads one property of it; `got` receives the value, or an invalid variant
 // when there is no such object or property.
 void PropertyOfObjectFrom(const QDBusConnection& system, QObject* context, const QString& method, const QVariant& arg,
-                          const char* iface, const char* name, std::function<void(const QVariant&)> got)
+                          const char* iface, const char* name, const std::function<void(const QVariant&)>& got)
 {
     CallAsync(system, ManagerCall(method, {arg}), context, [=](const QDBusMessage& reply) {
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
@@ -52,23 +52,23 @@ void PropertyOfObjectFrom(const QDBusConnection& system, QObject* context, const
 
 // A manager call that answers with the object path of a session, then that
 // session's Id.
-Step SessionFrom(const char* method, QVariant arg)
+Step SessionFrom(const char* method, const QVariant& arg)
 {
-    return [method, arg](const QDBusConnection& system, QObject* context, Found found) {
+    return [method, arg](const QDBusConnection& system, QObject* context, const Found& found) {
         PropertyOfObjectFrom(system, context, QLatin1String(method), arg, "org.freedesktop.login1.Session", "Id",
                              [found](const QVariant& id) { found(id.toString()); });
     };
 }
 
-void FromEnvironment(const QDBusConnection&, QObject*, Found found)
+void FromEnvironment(const QDBusConnection&, QObject*, const Found& found)
 {
     found(qEnvironmentVariable("XDG_SESSION_ID"));
 }
 
 // The user object's Display property is (so): the session's id and path.
-void FromUsersDisplay(const QDBusConnection& system, QObject* context, Found found)
+void FromUsersDisplay(const QDBusConnection& system, QObject* context, const Found& found)
 {
-    PropertyOfObjectFrom(system, context, QStringLiteral("GetUser"), static_cast<uint>(getuid()),
+    PropertyOfObjectFrom(system, context, QStringLiteral("GetUser"), getuid(),
                          "org.freedesktop.login1.User", "Display", [found](const QVariant& display) {
                              QString id;
                              if (display.canConvert<QDBusArgument>()) {
@@ -81,8 +81,8 @@ void FromUsersDisplay(const QDBusConnection& system, QObject* context, Found fou
                          });
 }
 
-void TryFrom(const QDBusConnection& system, QObject* context, std::shared_ptr<const std::vector<Step>> steps,
-             size_t index, Found done)
+void TryFrom(const QDBusConnection& system, QObject* context, const std::shared_ptr<const std::vector<Step>>& steps,
+             size_t index, const Found& done)
 {
     if (index == steps->size()) {
         done({});
@@ -98,7 +98,7 @@ void TryFrom(const QDBusConnection& system, QObject* context, std::shared_ptr<co
 
 } // namespace
 
-void FindOwnSession(const QDBusConnection& system, QObject* context, std::function<void(const QString& id)> done)
+void FindOwnSession(const QDBusConnection& system, QObject* context, const std::function<void(const QString& id)>& done)
 {
     const auto steps = std::make_shared<const std::vector<Step>>(std::vector<Step>{
         SessionFrom("GetSessionByPID", static_cast<uint>(getpid())),
@@ -106,5 +106,5 @@ void FindOwnSession(const QDBusConnection& system, QObject* context, std::functi
         FromEnvironment,
         FromUsersDisplay,
     });
-    TryFrom(system, context, steps, 0, std::move(done));
+    TryFrom(system, context, steps, 0, done);
 }

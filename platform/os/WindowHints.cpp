@@ -78,7 +78,7 @@ std::string WindowManagerName(xcb_connection_t* connection)
 int ScreenNumber()
 {
     const QByteArray display = qgetenv("DISPLAY");
-    const int dot = display.lastIndexOf('.');
+    const qsizetype dot = display.lastIndexOf('.');
     return dot > display.lastIndexOf(':') ? display.mid(dot + 1).toInt() : 0;
 }
 

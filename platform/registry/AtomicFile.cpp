@@ -137,7 +137,9 @@ void RemoveLeftTemporaries(const std::string& path) {
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         struct stat st {};
-        const std::string full = folder + "/" + name;
+        std::string full = folder;
+        full += '/';
+        full += name;
         if (IsTemporaryName(name, base) && ::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             ::unlink(full.c_str());
     }

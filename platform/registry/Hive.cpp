@@ -206,7 +206,7 @@ std::string ReadSection(std::string_view line, const std::string& rootName) {
     if (!inner.empty() && inner[0] == '-') throw LineError{"key deletions ([-...]) have no place in a stored hive"};
     const auto slash = inner.find('\\');
     if (FoldName(std::string(inner.substr(0, slash))) != FoldName(rootName)) throw LineError{"key outside " + rootName};
-    const std::string path(slash == std::string_view::npos ? std::string_view() : inner.substr(slash + 1));
+    std::string path(slash == std::string_view::npos ? std::string_view() : inner.substr(slash + 1));
     if (DepthOf(path) > static_cast<std::size_t>(kMaxKeyDepth)) throw LineError{DeeperThanTheLimit()};
     if (!IsValidKeyPath(path)) throw LineError{"invalid key path (empty part or control character)"};
     return path;
@@ -331,7 +331,11 @@ std::string Hive::PathOf(const Key& key) const {
     std::vector<const std::string*> names;
     for (const Key* k = &key; k->depth_ > 0; k = &keys_[k->parent_]) names.push_back(&k->name_);
     std::string path;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "\\") + **it;
+    std::reverse(names.begin(), names.end());  // root first
+    for (const std::string* name : names) {
+        if (!path.empty()) path += '\\';
+        path += *name;
+    }
     return path;
 }
 

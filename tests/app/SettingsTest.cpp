@@ -9,7 +9,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/desktop/Autostart.h"
 #include "platform/registry/Registry.h"
-#include "tests/registry/SmallTmpfs.h"
+#include "tests/support/SmallTmpfs.h"
 
 namespace {
 const char* kKey = "\\Software\\varnell\\Vuvuviro";

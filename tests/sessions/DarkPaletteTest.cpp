@@ -201,10 +201,3 @@ TEST_F(DarkPalette, ConfirmationDialogKeepsItsLookAndItsTextReadable) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
