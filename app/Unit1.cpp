@@ -69,7 +69,8 @@ void TForm1::FillMarble(TImage* source, TImage* target) {
     if (w <= 0 || h <= 0) return;  // nothing to tile with
     TCanvas& canvas = target->Canvas();
     for (int x = 0; x < target->Width(); x += w)
-        for (int y = 0; y < target->Height(); y += h) canvas.CopyRect(Rect(x, y, x + w, y + h), tile.Canvas(), Rect(0, 0, w, h));
+        for (int y = 0; y < target->Height(); y += h)
+            canvas.CopyRect(Rect(x, y, x + w, y + h), tile.Canvas(), Rect(0, 0, w, h));
 }
 
 void TForm1::SpeedButton6Click(TObject*) { ShowSettingsModal(); }

@@ -11,7 +11,8 @@ IExitServices& Os() { return *AppServices().Exit; }
 }  // namespace
 
 void EnableVuvuviroPrivilege(IExitServices& services, TShutdownRight right, std::function<void(bool granted)> then) {
-    if (services.GetVersionEx().PlatformId == TPlatformId::Win32NT) services.EnableShutdownPrivilege(right, std::move(then));
+    if (services.GetVersionEx().PlatformId == TPlatformId::Win32NT)
+        services.EnableShutdownPrivilege(right, std::move(then));
     else then(true);
 }
 
@@ -20,7 +21,9 @@ void ExitOrSuspend(unsigned flags, bool suspend) {
     // call made for it then agree, however long the answer takes.
     const bool force = Form2->CheckBox4->Checked();
     const bool hibernate = Form2->CheckBox5->Checked();
-    const TShutdownRight right = !suspend ? TShutdownRight::Logoff : hibernate ? TShutdownRight::Hibernate : TShutdownRight::Suspend;
+    const TShutdownRight right = !suspend    ? TShutdownRight::Logoff
+                                 : hibernate ? TShutdownRight::Hibernate
+                                             : TShutdownRight::Suspend;
     EnableVuvuviroPrivilege(Os(), right, [=](bool privileged) {
         if (suspend && privileged) Os().SetSystemPowerState(!hibernate, force);
         else if (privileged) Os().ExitWindowsEx(flags);

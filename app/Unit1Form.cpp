@@ -29,7 +29,8 @@ void TForm1::CreateLayout() {
         TBevel* TForm1::*field;
         int left;
     };
-    for (const BevelAt b : {BevelAt{&TForm1::Bevel1, 238}, BevelAt{&TForm1::Bevel2, 78}, BevelAt{&TForm1::Bevel3, 390}}) {
+    for (const BevelAt b :
+         {BevelAt{&TForm1::Bevel1, 238}, BevelAt{&TForm1::Bevel2, 78}, BevelAt{&TForm1::Bevel3, 390}}) {
         TBevel* bevel = Place<TBevel>(this, this, b.left, 2, 3, 65);
         bevel->SetShape(TBevelShape::bsLeftLine);
         this->*b.field = bevel;

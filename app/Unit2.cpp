@@ -56,8 +56,8 @@ void TForm2::TimeChange(TObject*) {
 
 void TForm2::ResetSettings(TObject*) {
     const std::pair<const char*, const char*> resets[] = {
-        {"noreset", "1"}, {"forced", "1"},      {"timerenabled", "0"}, {"confirmdialog", "0"},     {"time", "00:00"},
-        {"action", "0"},  {"hibernate", "0"},   {"confirmtimer", "1"}, {"autodisabletimer", "0"},
+        {"noreset", "1"}, {"forced", "1"},    {"timerenabled", "0"}, {"confirmdialog", "0"},    {"time", "00:00"},
+        {"action", "0"},  {"hibernate", "0"}, {"confirmtimer", "1"}, {"autodisabletimer", "0"},
     };
     for (const auto& [name, value] : resets) Form1->VReg1->Push(name, value);
     ClearAutostart();

@@ -25,8 +25,8 @@ public:
     TRadioButton* RadioButton4;  // "Suspend"
     TRadioButton* RadioButton5;  // "Lock Computer"
     TLabel* Label6;
-    TEdit* Edit2;  // hours
-    TEdit* Edit3;  // minutes
+    TEdit* Edit2;          // hours
+    TEdit* Edit3;          // minutes
     TCheckBox* CheckBox2;  // "Start with Windows"
     TEdit* Edit1;          // the normalised time, hidden
     TCheckBox* CheckBox7;  // "Confirmation Dialog" of the timer

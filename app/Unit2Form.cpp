@@ -66,7 +66,8 @@ void TForm2::CreateLayout() {
     CheckBox6 = PlaceCaptioned<TCheckBox>(this, GroupBox2, 232, 48, 161, 17, "Disable Timer after action");
     // A wider face can push the left column into the right one: move the
     // right column over rather than let captions overlap.
-    const int rightColumn = std::max({232, CheckBox3->Left() + CheckBox3->Width(), CheckBox4->Left() + CheckBox4->Width()}) + 4;
+    const int rightColumn =
+        std::max({232, CheckBox3->Left() + CheckBox3->Width(), CheckBox4->Left() + CheckBox4->Width()}) + 4;
     if (rightColumn > 236)
         for (TCheckBox* box : {CheckBox5, CheckBox6}) box->SetLeft(rightColumn);
 
@@ -75,8 +76,7 @@ void TForm2::CreateLayout() {
     Label1->SetFont({-13, true});
     Image2 = Place<TImage>(this, GroupBox3, 64, 48, 41, 33);
     Image2->SetPicture(LoadPictureResource(":/pictures/logo.png"));
-    Label2 = PlaceLabel(this, GroupBox3, 16, 88, 145, 33, "Actions run through systemd-logind.",
-                        TAlignment::taCenter);
+    Label2 = PlaceLabel(this, GroupBox3, 16, 88, 145, 33, "Actions run through systemd-logind.", TAlignment::taCenter);
     Label2->SetWordWrap(true);
     Label3 = PlaceLabel(this, GroupBox3, 16, 144, 145, 17, "systemd.io", TAlignment::taCenter);
     Label4 = PlaceLabel(this, GroupBox3, 16, 160, 145, 17, "wiki.debian.org/Suspend", TAlignment::taCenter);

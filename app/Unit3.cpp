@@ -12,8 +12,8 @@ struct ActionLook {
 };
 // Indexed by action code.
 constexpr ActionLook kActions[] = {
-    {&TForm3::ImageReboot, "REBOOT"},     {&TForm3::ImageVuvuviro, "VUVUVIRO"}, {&TForm3::ImageSuspend, "BE SUSPENDED"},
-    {&TForm3::ImageLock, "BE LOCKED"},    {&TForm3::ImageLogoff, "LOG OFF YOU"},
+    {&TForm3::ImageReboot, "REBOOT"},  {&TForm3::ImageVuvuviro, "VUVUVIRO"},  {&TForm3::ImageSuspend, "BE SUSPENDED"},
+    {&TForm3::ImageLock, "BE LOCKED"}, {&TForm3::ImageLogoff, "LOG OFF YOU"},
 };
 }  // namespace
 

@@ -32,9 +32,10 @@ void TForm3::CreateLayout() {
     Label1 = PlaceLabel(this, Panel1, 8, 24, 345, 13, "Your computer is going to", TAlignment::taCenter);
     Label2 = PlaceLabel(this, Panel1, 8, 40, 345, 13, "BE SUSPENDED", TAlignment::taCenter);
     Label2->SetFont({-11, true});
-    Label3 = PlaceLabel(this, Panel1, 24, 56, 313, 41,
-                        "in a few seconds. You can abort this automatic process by now hitting the below <CANCEL> button.",
-                        TAlignment::taCenter);
+    Label3 =
+        PlaceLabel(this, Panel1, 24, 56, 313, 41,
+                   "in a few seconds. You can abort this automatic process by now hitting the below <CANCEL> button.",
+                   TAlignment::taCenter);
     Label3->SetWordWrap(true);
 
     struct Picture {

@@ -7,8 +7,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget strip(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     strip.setWindowTitle(QStringLiteral("DErerevov"));

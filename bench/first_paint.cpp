@@ -37,16 +37,14 @@
 
 namespace {
 
-double NowMs()
-{
+double NowMs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Processor time of all threads of the process so far, in ms.
-double CpuMsOf(pid_t pid)
-{
+double CpuMsOf(pid_t pid) {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     DIR* dir = opendir(tasks.c_str());
     if (!dir) return -1;
@@ -67,15 +65,13 @@ template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 template <class T>
-Reply<T> Own(T* reply)
-{
+Reply<T> Own(T* reply) {
     return Reply<T>(reply, &std::free);
 }
 
 class Display {
 public:
-    Display()
-    {
+    Display() {
         connection_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(connection_)) Fail("cannot open the display");
         const xcb_setup_t* setup = xcb_get_setup(connection_);
@@ -100,8 +96,7 @@ public:
 
     // Handles the events that have arrived; gives the window named `name`
     // once its first damage arrives, 0 before that.
-    xcb_window_t Serve(const std::string& name)
-    {
+    xcb_window_t Serve(const std::string& name) {
         while (auto event = Own(xcb_poll_for_event(connection_))) {
             const int type = event->response_type & 0x7f;
             if (type == XCB_CREATE_NOTIFY) {
@@ -124,21 +119,18 @@ public:
     }
 
 private:
-    [[noreturn]] static void Fail(const char* what)
-    {
+    [[noreturn]] static void Fail(const char* what) {
         std::fprintf(stderr, "first_paint: %s\n", what);
         std::exit(2);
     }
 
-    xcb_atom_t Atom(const char* name)
-    {
+    xcb_atom_t Atom(const char* name) {
         auto reply = Own(xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
-    std::string Text(xcb_window_t window, xcb_atom_t property)
-    {
+    std::string Text(xcb_window_t window, xcb_atom_t property) {
         auto reply = Own(xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
             nullptr));
@@ -147,16 +139,14 @@ private:
                            static_cast<size_t>(xcb_get_property_value_length(reply.get())));
     }
 
-    bool Named(xcb_window_t window, const std::string& name)
-    {
+    bool Named(xcb_window_t window, const std::string& name) {
         return Text(window, netWmName_) == name || Text(window, XCB_ATOM_WM_NAME) == name;
     }
 
     // An icon the tray has embedded sits in a window of the tray's own X client.
-    bool InTray(xcb_window_t window)
-    {
-        auto owner = Own(xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, trayAtom_),
-                                                       nullptr));
+    bool InTray(xcb_window_t window) {
+        auto owner =
+            Own(xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, trayAtom_), nullptr));
         auto tree = Own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
         if (!owner || owner->owner == XCB_WINDOW_NONE || !tree || tree->parent == root_) return false;
         return (tree->parent & clientBits_) == (owner->owner & clientBits_);
@@ -172,8 +162,7 @@ private:
 
 // Forks and execs the program; returns once the exec has succeeded (the
 // close-on-exec pipe closes) with its pid, or fails with the reason.
-pid_t Launch(char** argv, bool ownNetwork)
-{
+pid_t Launch(char** argv, bool ownNetwork) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) std::exit(2);
     const pid_t pid = fork();
@@ -190,8 +179,7 @@ pid_t Launch(char** argv, bool ownNetwork)
     close(pipeEnds[1]);
     int error = 0;
     ssize_t got;
-    while ((got = read(pipeEnds[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
+    while ((got = read(pipeEnds[0], &error, sizeof error)) < 0 && errno == EINTR) {}
     close(pipeEnds[0]);
     if (pid < 0 || got > 0) {
         std::fprintf(stderr, "first_paint: cannot start %s: %s\n", argv[0], std::strerror(pid < 0 ? errno : error));
@@ -202,10 +190,9 @@ pid_t Launch(char** argv, bool ownNetwork)
 
 int ExitStatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int first = 1;
     const bool ownNetwork = argc > 1 && std::strcmp(argv[1], "--own-network") == 0;
     if (ownNetwork) ++first;
@@ -241,7 +228,6 @@ int main(int argc, char** argv)
             poll(&ready, 1, 50);  // the bound only matters for noticing an early end
         }
     }
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return ExitStatusOf(status);
 }

@@ -32,8 +32,10 @@ const std::string& Page() {
             const std::string n = std::to_string(i);
             s += "<div class=item><h2>Item " + n + "</h2><p>Some text about item " + n +
                  " with <b>bold</b> words &amp; an entity, then a <a HREF=page" + n +
-                 ".htm>link</a> and <img src='pic" + n + ".png' alt=\"pic\">.</p>"
-                 "<script>var v" + n + "=" + n + ";</script></div>\n";
+                 ".htm>link</a> and <img src='pic" + n +
+                 ".png' alt=\"pic\">.</p>"
+                 "<script>var v" +
+                 n + "=" + n + ";</script></div>\n";
         }
         return s + "</body></html>";
     }();
@@ -45,9 +47,7 @@ const std::string& Body() {
     return body;
 }
 
-void ProcessEvents() {
-    Application->ProcessMessages();
-}
+void ProcessEvents() { Application->ProcessMessages(); }
 
 void BM_Parse(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(IHTMLDocument2::Parse(Page()));

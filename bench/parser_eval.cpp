@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kExpressions[] = {"1/x", "sin(x)", "tan(x)", "sin(x)*x^2+3*x-1", "(x+1)*(x-1)/(x^2+1)",
+const char* const kExpressions[] = {"1/x",         "sin(x)", "tan(x)", "sin(x)*x^2+3*x-1", "(x+1)*(x-1)/(x^2+1)",
                                     "abs(x) mod 3"};
 constexpr int kExpressionCount = sizeof kExpressions / sizeof kExpressions[0];
 
@@ -137,7 +137,8 @@ public:
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
                 const double t = r.cpu_accumulated_time * 1e9 / static_cast<double>(r.iterations);
-                const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+                const std::string name =
+                    r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
                 if (!ns.count(name) || t < ns[name]) ns[name] = t;
             }
         ConsoleReporter::ReportRuns(runs);
@@ -172,7 +173,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kExpressionCount; ++i) {
             const std::string o = ours + "/" + std::to_string(i), peer = "BM_MuParser/" + std::to_string(i);
             if (ns.count(o) && ns.count(peer))
-                std::printf("  %-22s %7.1f ns / %6.1f ns = %5.2f\n", kExpressions[i], ns[o], ns[peer], ns[o] / ns[peer]);
+                std::printf("  %-22s %7.1f ns / %6.1f ns = %5.2f\n", kExpressions[i], ns[o], ns[peer],
+                            ns[o] / ns[peer]);
         }
     };
     ratios("VParser per sample / muparser Eval (information), the plot's columns:", "BM_VParser");

@@ -41,7 +41,8 @@ struct Texts {
 
 Texts Wide(int keys) {
     Texts t;
-    for (int k = 0; k < keys; ++k) t.Key("Software\\Vendor" + std::to_string(k % 50) + "\\Program" + std::to_string(k), 3);
+    for (int k = 0; k < keys; ++k)
+        t.Key("Software\\Vendor" + std::to_string(k % 50) + "\\Program" + std::to_string(k), 3);
     return t;
 }
 
@@ -66,7 +67,8 @@ Texts TooDeep(int levels) {
 }
 
 // The fastest of several runs, in seconds; `prepare`, untimed, before each.
-double Fastest(const std::function<void()>& run, const std::function<void()>& prepare = [] {}) {
+double Fastest(
+    const std::function<void()>& run, const std::function<void()>& prepare = [] {}) {
     double best = 1e9;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     for (int i = 0; i < 3 || (i < 50 && std::chrono::steady_clock::now() < until); ++i) {

@@ -26,7 +26,8 @@ TVReg& Store() {
 // Every iteration changes each value, so each push really writes.
 void Save(TVReg& reg, bool on) {
     const char* box = on ? "1" : "0";
-    for (const char* name : {"forced", "timerenabled", "confirmdialog", "hibernate", "autodisabletimer", "confirmtimer"})
+    for (const char* name :
+         {"forced", "timerenabled", "confirmdialog", "hibernate", "autodisabletimer", "confirmtimer"})
         reg.Push(name, box);
     reg.Push("time", on ? "22:30" : "07:15");
     bool action[5] = {false, on, false, !on, false};
@@ -37,7 +38,8 @@ void Save(TVReg& reg, bool on) {
 int Load(TVReg& reg) {
     int seen = reg.Pop("noreset") == "1";
     seen += static_cast<int>(reg.Pop("time").size());
-    for (const char* name : {"timerenabled", "confirmdialog", "hibernate", "autodisabletimer", "confirmtimer", "forced"})
+    for (const char* name :
+         {"timerenabled", "confirmdialog", "hibernate", "autodisabletimer", "confirmtimer", "forced"})
         seen += reg.PopCheckBox(name, false);
     bool action[5] = {};
     reg.PopBool("action", &action[0], &action[1], &action[2], &action[3], &action[4], 0);
@@ -84,8 +86,7 @@ public:
     double saveThenLoadCpuMs = -1;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.benchmark_name() == "BM_SaveThenLoad" && r.iterations > 0)
-            {
+            if (r.benchmark_name() == "BM_SaveThenLoad" && r.iterations > 0) {
                 saveThenLoadMs = r.GetAdjustedRealTime();  // in the benchmark's unit, ms
                 saveThenLoadCpuMs = r.GetAdjustedCPUTime();
             }
@@ -107,9 +108,10 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dir);
 
     if (reporter.saveThenLoadMs >= 0)
-        std::printf("save-then-load (8 pushes, 9 pops, every value changed): %.2f ms (%.2f ms of it on the CPU, "
-                    "the rest waiting for 8 flushes to disk), goal < %.0f ms: %s\n",
-                    reporter.saveThenLoadMs, reporter.saveThenLoadCpuMs, kGoalMs,
-                    reporter.saveThenLoadMs < kGoalMs ? "met" : "MISSED");
+        std::printf(
+            "save-then-load (8 pushes, 9 pops, every value changed): %.2f ms (%.2f ms of it on the CPU, "
+            "the rest waiting for 8 flushes to disk), goal < %.0f ms: %s\n",
+            reporter.saveThenLoadMs, reporter.saveThenLoadCpuMs, kGoalMs,
+            reporter.saveThenLoadMs < kGoalMs ? "met" : "MISSED");
     return 0;
 }

@@ -42,8 +42,7 @@ using Drawing = std::function<void(QPainter&)>;
 
 // Renders a drawing made in a design box of `design` units into a
 // transparent image of width x height pixels.
-QImage render(int width, int height, double design, const Drawing& draw)
-{
+QImage render(int width, int height, double design, const Drawing& draw) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -54,14 +53,12 @@ QImage render(int width, int height, double design, const Drawing& draw)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-QPen roundPen(const QColor& color, double width)
-{
+QPen roundPen(const QColor& color, double width) {
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 // The shared style for line glyphs: a dark rim, then the coloured stroke.
-void outlinedStroke(QPainter& p, const QPainterPath& path, const QColor& color, double width = 3.0)
-{
+void outlinedStroke(QPainter& p, const QPainterPath& path, const QColor& color, double width = 3.0) {
     p.setBrush(Qt::NoBrush);
     p.setPen(roundPen(kOutline, width + 2.0));
     p.drawPath(path);
@@ -70,38 +67,32 @@ void outlinedStroke(QPainter& p, const QPainterPath& path, const QColor& color, 
 }
 
 // The shared style for solid glyphs: coloured body with a dark rim.
-void outlinedFill(QPainter& p, const QPainterPath& path, const QColor& color)
-{
+void outlinedFill(QPainter& p, const QPainterPath& path, const QColor& color) {
     p.setPen(roundPen(kOutline, 1.5));
     p.setBrush(color);
     p.drawPath(path);
 }
 
 // A point on a circle at `degrees` counted anticlockwise from 3 o'clock.
-QPointF onCircle(QPointF centre, double radius, double degrees)
-{
+QPointF onCircle(QPointF centre, double radius, double degrees) {
     const double a = degrees * kPi / 180.0;
     return {centre.x() + radius * std::cos(a), centre.y() - radius * std::sin(a)};
 }
 
-QPainterPath arc(QPointF centre, double radius, double startDegrees, double sweepDegrees)
-{
+QPainterPath arc(QPointF centre, double radius, double startDegrees, double sweepDegrees) {
     QPainterPath path(onCircle(centre, radius, startDegrees));
-    path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius),
-               startDegrees, sweepDegrees);
+    path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), startDegrees, sweepDegrees);
     return path;
 }
 
-QPainterPath line(QPointF from, QPointF to)
-{
+QPainterPath line(QPointF from, QPointF to) {
     QPainterPath path(from);
     path.lineTo(to);
     return path;
 }
 
 // Arrow head whose tip lies `size` ahead of `at` in direction (dx, dy).
-QPainterPath arrowHead(QPointF at, double dx, double dy, double size)
-{
+QPainterPath arrowHead(QPointF at, double dx, double dy, double size) {
     const double len = std::hypot(dx, dy);
     dx /= len;
     dy /= len;
@@ -114,20 +105,15 @@ QPainterPath arrowHead(QPointF at, double dx, double dy, double size)
 
 // ---- bar glyphs (32 units) ------------------------------------------------
 
-void powerSymbol(QPainter& p, QPointF c, double r, const QColor& color, double width)
-{
+void powerSymbol(QPainter& p, QPointF c, double r, const QColor& color, double width) {
     QPainterPath path = arc(c, r, 60, -300);
     path.addPath(line(QPointF(c.x(), c.y() - r - 1.5), QPointF(c.x(), c.y() - 1.0)));
     outlinedStroke(p, path, color, width);
 }
 
-void drawPowerOff(QPainter& p)
-{
-    powerSymbol(p, QPointF(16, 17), 10, kRed, 3.2);
-}
+void drawPowerOff(QPainter& p) { powerSymbol(p, QPointF(16, 17), 10, kRed, 3.2); }
 
-void drawReboot(QPainter& p)
-{
+void drawReboot(QPainter& p) {
     const QPointF c(16, 16);
     const double r = 10;
     const double end = -25;  // the arc runs anticlockwise from 65 degrees round to here
@@ -148,8 +134,7 @@ void drawReboot(QPainter& p)
     p.drawPath(arrowHead(tip, -std::sin(a), -std::cos(a), 3.6));
 }
 
-void drawSuspend(QPainter& p)
-{
+void drawSuspend(QPainter& p) {
     QPainterPath moon;
     moon.addEllipse(QPointF(15, 17), 11, 11);
     QPainterPath bite;
@@ -173,8 +158,7 @@ void drawSuspend(QPainter& p)
     }
 }
 
-void drawLock(QPainter& p)
-{
+void drawLock(QPainter& p) {
     QPainterPath shackle(QPointF(10.5, 15));
     shackle.lineTo(10.5, 11);
     shackle.arcTo(QRectF(10.5, 5.5, 11, 11), 180, -180);
@@ -191,8 +175,7 @@ void drawLock(QPainter& p)
     p.drawPath(hole.simplified());
 }
 
-void drawLogoff(QPainter& p)
-{
+void drawLogoff(QPainter& p) {
     QPainterPath door(QPointF(17, 10));
     door.lineTo(17, 5);
     door.lineTo(6, 5);
@@ -214,22 +197,19 @@ void drawLogoff(QPainter& p)
     p.drawPath(arrowHead(QPointF(23, 16), 1, 0, 3.6));
 }
 
-QPainterPath gear(QPointF c, double outer, double inner, double hole, int teeth)
-{
+QPainterPath gear(QPointF c, double outer, double inner, double hole, int teeth) {
     QPainterPath path;
     const double step = 360.0 / teeth;
     for (int i = 0; i < teeth; ++i) {
         const double a = i * step;
         const QPointF pts[] = {
-            onCircle(c, inner, a - step * 0.5), onCircle(c, inner, a - step * 0.28),
+            onCircle(c, inner, a - step * 0.5),  onCircle(c, inner, a - step * 0.28),
             onCircle(c, outer, a - step * 0.18), onCircle(c, outer, a + step * 0.18),
             onCircle(c, inner, a + step * 0.28),
         };
         for (const QPointF& pt : pts) {
-            if (path.elementCount() == 0)
-                path.moveTo(pt);
-            else
-                path.lineTo(pt);
+            if (path.elementCount() == 0) path.moveTo(pt);
+            else path.lineTo(pt);
         }
     }
     path.closeSubpath();
@@ -238,30 +218,24 @@ QPainterPath gear(QPointF c, double outer, double inner, double hole, int teeth)
     return path.subtracted(centre);
 }
 
-void drawSettings(QPainter& p)
-{
-    outlinedFill(p, gear(QPointF(16, 16), 13, 9.5, 4, 8), kGrey);
-}
+void drawSettings(QPainter& p) { outlinedFill(p, gear(QPointF(16, 16), 13, 9.5, 4, 8), kGrey); }
 
 // ---- caption and button pictures -------------------------------------------
 
-void drawOk(QPainter& p)
-{
+void drawOk(QPainter& p) {
     QPainterPath tick(QPointF(3.5, 8.5));
     tick.lineTo(6.5, 12);
     tick.lineTo(12.5, 4);
     outlinedStroke(p, tick, kGreen, 2.4);
 }
 
-void drawCancel(QPainter& p)
-{
+void drawCancel(QPainter& p) {
     QPainterPath cross = line(QPointF(4, 4), QPointF(12, 12));
     cross.addPath(line(QPointF(12, 4), QPointF(4, 12)));
     outlinedStroke(p, cross, kRed, 2.4);
 }
 
-void drawClock(QPainter& p)
-{
+void drawClock(QPainter& p) {
     const QPointF c(16, 16);
     p.setPen(roundPen(kOutline, 1.5));
     p.setBrush(kBlue);
@@ -276,18 +250,16 @@ void drawClock(QPainter& p)
     p.setPen(roundPen(kOutline, 2.2));
     p.drawLine(c, onCircle(c, 5.5, 150));  // hour hand near ten
     p.setPen(roundPen(kOutline, 1.6));
-    p.drawLine(c, onCircle(c, 8.5, 30));   // minute hand at ten past
+    p.drawLine(c, onCircle(c, 8.5, 30));  // minute hand at ten past
     p.setPen(Qt::NoPen);
     p.setBrush(kRed);
     p.drawEllipse(c, 1.6, 1.6);
 }
 
-void drawSliders(QPainter& p)
-{
+void drawSliders(QPainter& p) {
     const double rows[] = {8, 16, 24};
     const double knobs[] = {20, 10, 17};
-    for (int i = 0; i < 3; ++i)
-        outlinedStroke(p, line(QPointF(5, rows[i]), QPointF(27, rows[i])), kSteel, 1.6);
+    for (int i = 0; i < 3; ++i) outlinedStroke(p, line(QPointF(5, rows[i]), QPointF(27, rows[i])), kSteel, 1.6);
     for (int i = 0; i < 3; ++i) {
         QPainterPath knob;
         knob.addRoundedRect(QRectF(knobs[i] - 3, rows[i] - 4, 6, 8), 1.5, 1.5);
@@ -313,15 +285,12 @@ struct Motif {
 };
 
 // Without the ticks (small sizes) the symbol grows to fill the tile.
-Motif iconMotif(bool ticks)
-{
-    if (!ticks)
-        return {QRectF(1, 1, 62, 62), 12, QPointF(32, 34), 17, 7.5, 0, 0, 0, false};
+Motif iconMotif(bool ticks) {
+    if (!ticks) return {QRectF(1, 1, 62, 62), 12, QPointF(32, 34), 17, 7.5, 0, 0, 0, false};
     return {QRectF(2, 2, 60, 60), 12, QPointF(32, 33), 12.5, 5, 21, 25.5, 2.6, true};
 }
 
-void drawMotif(QPainter& p, const Motif& m)
-{
+void drawMotif(QPainter& p, const Motif& m) {
     QLinearGradient fill(m.tile.topLeft(), m.tile.bottomLeft());
     fill.setColorAt(0, kIconTop);
     fill.setColorAt(1, kIconBottom);
@@ -334,15 +303,14 @@ void drawMotif(QPainter& p, const Motif& m)
             p.drawLine(onCircle(m.centre, m.tickInner, h * 30.0), onCircle(m.centre, m.tickOuter, h * 30.0));
     }
     QPainterPath power = arc(m.centre, m.powerRadius, 60, -300);
-    power.addPath(line(QPointF(m.centre.x(), m.centre.y() - m.powerRadius - 2),
-                       QPointF(m.centre.x(), m.centre.y() - 1)));
+    power.addPath(
+        line(QPointF(m.centre.x(), m.centre.y() - m.powerRadius - 2), QPointF(m.centre.x(), m.centre.y() - 1)));
     p.setBrush(Qt::NoBrush);
     p.setPen(roundPen(Qt::white, m.powerWidth));
     p.drawPath(power);
 }
 
-QString iconSvg(const Motif& m)
-{
+QString iconSvg(const Motif& m) {
     auto n = [](double v) { return QString::number(std::round(v * 1000.0) / 1000.0, 'g', 8); };
     QString s;
     QTextStream out(&s);
@@ -379,8 +347,7 @@ QString iconSvg(const Motif& m)
     return s;
 }
 
-void drawLogo(QPainter& p)
-{
+void drawLogo(QPainter& p) {
     // 41 x 33: the icon's motif on a landscape tile.
     Motif m{QRectF(0.75, 0.75, 39.5, 31.5), 6, QPointF(20.5, 16.75), 6.8, 2.8, 11.2, 14.2, 1.6, true};
     drawMotif(p, m);
@@ -391,8 +358,7 @@ void drawLogo(QPainter& p)
 // tile repeats without seams; veins follow sin(linear term + turbulence) where
 // the linear term also completes whole periods across the tile.
 
-double lattice(int x, int y, int periodX, int periodY, unsigned seed)
-{
+double lattice(int x, int y, int periodX, int periodY, unsigned seed) {
     x = ((x % periodX) + periodX) % periodX;
     y = ((y % periodY) + periodY) % periodY;
     unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u + seed * 2246822519u;
@@ -401,13 +367,9 @@ double lattice(int x, int y, int periodX, int periodY, unsigned seed)
     return (h & 0xffff) / 65535.0;
 }
 
-double smooth(double t)
-{
-    return t * t * (3 - 2 * t);
-}
+double smooth(double t) { return t * t * (3 - 2 * t); }
 
-double noise(double x, double y, int periodX, int periodY, unsigned seed)
-{
+double noise(double x, double y, int periodX, int periodY, unsigned seed) {
     const int x0 = static_cast<int>(std::floor(x));
     const int y0 = static_cast<int>(std::floor(y));
     const double fx = smooth(x - x0);
@@ -419,8 +381,7 @@ double noise(double x, double y, int periodX, int periodY, unsigned seed)
     return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
 }
 
-QImage marble(int width, int height)
-{
+QImage marble(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     const QColor base(0xe0, 0xe5, 0xec);
     const QColor vein(0x7d, 0x90, 0xac);
@@ -438,20 +399,20 @@ QImage marble(int width, int height)
             }
             const double phase = 2 * kPi * (1.0 * x / width + 1.0 * y / height) + 4.0 * turbulence;
             const double v = std::pow(1.0 - std::fabs(std::sin(phase)), 4.0);  // thin veins, soft edges
-            const double cloud = 10.0 * (turbulence - 0.8);                   // faint clouding between veins
+            const double cloud = 10.0 * (turbulence - 0.8);                    // faint clouding between veins
             auto mix = [&](int from, int to) {
                 const double c = from + (to - from) * v * 0.6 + cloud;
                 return std::clamp(static_cast<int>(std::lround(c)), 0, 255);
             };
-            image.setPixel(x, y, qRgb(mix(base.red(), vein.red()), mix(base.green(), vein.green()),
-                                      mix(base.blue(), vein.blue())));
+            image.setPixel(
+                x, y,
+                qRgb(mix(base.red(), vein.red()), mix(base.green(), vein.green()), mix(base.blue(), vein.blue())));
         }
     }
     return image;
 }
 
-bool save(const QImage& image, const QDir& dir, const QString& name)
-{
+bool save(const QImage& image, const QDir& dir, const QString& name) {
     const QString path = dir.filePath(name);
     if (!image.save(path, "PNG")) {
         std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(path));
@@ -462,8 +423,7 @@ bool save(const QImage& image, const QDir& dir, const QString& name)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_pictures <output folder>\n");
         return 2;
@@ -481,11 +441,11 @@ int main(int argc, char** argv)
         Drawing draw;
     };
     const Glyph glyphs[] = {
-        {"reboot.png", 32, 32, 32, drawReboot},     {"poweroff.png", 32, 32, 32, drawPowerOff},
-        {"suspend.png", 32, 32, 32, drawSuspend},   {"lock.png", 32, 32, 32, drawLock},
-        {"logoff.png", 32, 32, 32, drawLogoff},     {"settings.png", 32, 32, 32, drawSettings},
-        {"ok16.png", 16, 16, 16, drawOk},           {"cancel16.png", 16, 16, 16, drawCancel},
-        {"timer32.png", 32, 32, 32, drawClock},     {"options32.png", 32, 32, 32, drawSliders},
+        {"reboot.png", 32, 32, 32, drawReboot},   {"poweroff.png", 32, 32, 32, drawPowerOff},
+        {"suspend.png", 32, 32, 32, drawSuspend}, {"lock.png", 32, 32, 32, drawLock},
+        {"logoff.png", 32, 32, 32, drawLogoff},   {"settings.png", 32, 32, 32, drawSettings},
+        {"ok16.png", 16, 16, 16, drawOk},         {"cancel16.png", 16, 16, 16, drawCancel},
+        {"timer32.png", 32, 32, 32, drawClock},   {"options32.png", 32, 32, 32, drawSliders},
         {"logo.png", 41, 33, 41, drawLogo},
     };
     bool ok = save(marble(56, 48), dir, QStringLiteral("marble.png"));
@@ -495,7 +455,8 @@ int main(int argc, char** argv)
         // The clock ticks blur into noise below 32 pixels; small sizes show the symbol alone.
         const Motif m = iconMotif(size >= 32);
         ok = save(render(size, size, 64, [&](QPainter& p) { drawMotif(p, m); }), dir,
-                  QStringLiteral("icon-%1.png").arg(size)) && ok;
+                  QStringLiteral("icon-%1.png").arg(size)) &&
+             ok;
     }
     QFile svg(dir.filePath(QStringLiteral("icon.svg")));
     if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) || svg.write(iconSvg(iconMotif(true)).toUtf8()) < 0) {

@@ -13,8 +13,9 @@ bool KeyStartsNoCompletion(WORD key) {
     // Shift, Return, Home, Backspace, Clear, Caps Lock, Escape, Space, Page
     // Up/Down, End, the arrows, Select, Print, Execute, Print Screen, Insert,
     // Delete, the Windows keys, Applications, F1 to F12.
-    static constexpr WORD kQuietKeys[] = {16, 13, 36, 8,  12, 20, 27, 32, 33, 34, 35, 37, 38, 39, 40, 41, 42,  43,
-                                          44, 45, 46, 91, 92, 93, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123};
+    static constexpr WORD kQuietKeys[] = {16,  13,  36,  8,   12,  20,  27,  32,  33,  34,  35,  37,
+                                          38,  39,  40,  41,  42,  43,  44,  45,  46,  91,  92,  93,
+                                          112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123};
     return std::find(std::begin(kQuietKeys), std::end(kQuietKeys), key) != std::end(kQuietKeys);
 }
 }  // namespace Vedit

@@ -106,8 +106,8 @@ int TVGraphics::DrawToCanvas(TCanvas& canvas) {
             long long count, sign;
             bool horizontal;
         };
-        for (const Group& group : {Group{below, 1, true}, Group{above, -1, true}, Group{right, 1, false},
-                                   Group{left, -1, false}}) {
+        for (const Group& group :
+             {Group{below, 1, true}, Group{above, -1, true}, Group{right, 1, false}, Group{left, -1, false}}) {
             for (long long k = 1; k <= group.count; ++k) {
                 if (cancelRequested_) return -1;
                 Vgraphics::MessagePump();
@@ -147,7 +147,9 @@ int TVGraphics::DrawToCanvas(TCanvas& canvas) {
             continue;
         }
         const long double steps = std::trunc(Divide(w * step, xTo - xFrom));
-        const long long pixelStep = !(steps >= 1) ? 1 : steps > w ? static_cast<long long>(w) + 1 : static_cast<long long>(steps);
+        const long long pixelStep = !(steps >= 1) ? 1
+                                    : steps > w   ? static_cast<long long>(w) + 1
+                                                  : static_cast<long long>(steps);
 
         int previousColumn = -1, previousRow = -1;
         canvas.Pen.Color = colour;

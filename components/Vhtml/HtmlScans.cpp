@@ -11,9 +11,7 @@ constexpr std::string_view kImageMarker = "<IMG ";
 constexpr std::string_view kSourceMarker = "src=\"";
 constexpr std::string_view kQuote = "\"";
 
-Pos Length(std::string_view s) {
-    return static_cast<Pos>(s.size());
-}
+Pos Length(std::string_view s) { return static_cast<Pos>(s.size()); }
 
 // The n characters that begin at 1-based position p: empty when p is below
 // 1 or beyond the end, shorter when the text ends first.

@@ -4,14 +4,10 @@
 
 TVHTML::TVHTML(TComponent* owner) : TComponent(owner) {}
 
-void TVHTML::CallExternUrl(const AnsiString& url) {
-    OpenUrlExternally(url);
-}
+void TVHTML::CallExternUrl(const AnsiString& url) { OpenUrlExternally(url); }
 
 namespace Vhtml {
 
-void Register() {
-    RegisterComponents("Varnell", {"TVHTML"});
-}
+void Register() { RegisterComponents("Varnell", {"TVHTML"}); }
 
 }  // namespace Vhtml

@@ -10,9 +10,7 @@
 
 namespace {
 
-TStrings* ItemsOf(TListBox* list) {
-    return list ? &list->Items() : nullptr;
-}
+TStrings* ItemsOf(TListBox* list) { return list ? &list->Items() : nullptr; }
 
 void ServeEvents() {
     if (Application) Application->ProcessMessages();

@@ -43,9 +43,8 @@ Entry ParseEntry(const AnsiString& notes, const AnsiString& lengthCode, const An
     // from the notes written.
     if (notes.empty()) Fail(index, "the chord has no notes");
     if (notes.back() == ',') Fail(index, Format("the chord \"%s\" ends in a comma", notes));
-    ForEachNote(notes, [&](std::string_view note) {
-        entry.notes.push_back(DataByte(LenientInt(note), "note", note, index));
-    });
+    ForEachNote(notes,
+                [&](std::string_view note) { entry.notes.push_back(DataByte(LenientInt(note), "note", note, index)); });
     entry.velocity = DataByte(LenientInt(velocity), "velocity", velocity, index);
     return entry;
 }

@@ -3,6 +3,7 @@
 namespace Vmidi {
 namespace {
 
+// clang-format off
 constexpr std::array<LengthCode, 24> kLengthCodes{{
     {"1", 1, 1, 3072, 0x98, 0x00},
     {"2", 1, 2, 1536, 0x8C, 0x00},
@@ -29,6 +30,7 @@ constexpr std::array<LengthCode, 24> kLengthCodes{{
     {"D16", 7, 64, 336, 0x82, 0x50},
     {"D32", 7, 128, 168, 0x81, 0x28},
 }};
+// clang-format on
 
 // Every row must agree with itself: ticks are the fraction of 3072, and the
 // delta bytes are the variable-length quantity of the ticks.
@@ -56,6 +58,7 @@ constexpr std::array<OctaveFrequencies, kHighestOctave + 1> kOctaves{{
     {8372.0196, 8869.8457},
 }};
 
+// clang-format off
 constexpr std::array<const char*, kInstrumentCount> kInstruments{
     "Acoustic Grand Piano", "Bright Acoustic Piano", "Electric Grand Piano", "Honky-Tonk Piano",
     "Electric Piano 1", "Electric Piano 2", "Harpsichord", "Clavichord",
@@ -78,6 +81,7 @@ constexpr std::array<const char*, kInstrumentCount> kInstruments{
     "Piccolo", "Flute", "Recorder", "Pan Flute",
     "Blown Bottle", "Shakuhachi", "Whistle", "Ocarina",
 };
+// clang-format on
 
 }  // namespace
 

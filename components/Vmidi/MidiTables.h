@@ -13,7 +13,7 @@ namespace Vmidi {
 
 struct LengthCode {
     std::string_view code;
-    int numerator;    // fraction of a whole note
+    int numerator;  // fraction of a whole note
     int denominator;
     int ticks;        // at 768 ticks per quarter note
     std::uint8_t d1;  // delta time as a variable-length quantity, high group first

@@ -96,8 +96,7 @@ AnsiString ExpressionPipeline::EntferneKlammern(const AnsiString& text) const {
 AnsiString ExpressionPipeline::WandleSinCosTanUm(const AnsiString& text) const {
     static constexpr struct {
         std::string_view name, replacement;
-    } kNames[] = {{"sin", "s#"}, {"cos", "c#"}, {"tan", "t#"}, {"ln", "n#"},
-                  {"lg", "g#"},  {"abs", "r#"}, {"mod", "m"}};
+    } kNames[] = {{"sin", "s#"}, {"cos", "c#"}, {"tan", "t#"}, {"ln", "n#"}, {"lg", "g#"}, {"abs", "r#"}, {"mod", "m"}};
     AnsiString out;
     size_t i = 0;
     while (i < text.size()) {
@@ -147,7 +146,9 @@ void ExpressionPipeline::SplitLowest(AnsiString* left, AnsiString* right, AnsiSt
             case ')': depth -= 16; continue;
             case '+': test = 1, keep = 2; break;
             case '-': test = 1, keep = 1; break;
-            case '*': case '/': case 'm': test = 2, keep = 2; break;
+            case '*':
+            case '/':
+            case 'm': test = 2, keep = 2; break;
             case '^': test = 4, keep = 4; break;
             case '#': test = 8, keep = 8; break;
             default: continue;

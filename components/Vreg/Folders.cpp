@@ -48,7 +48,8 @@ AnsiString TVReg::AppDir() const {
 AnsiString TVReg::GetShellFolder(const AnsiString& name) const {
     // Folder names, like registry value names, are compared without regard to case.
     for (const FolderName& f : kFolders)
-        if (LowerCase(name) == LowerCase(f.name)) return f.folder ? WithSeparator(UserFolderPath(*f.folder)) : AnsiString();
+        if (LowerCase(name) == LowerCase(f.name))
+            return f.folder ? WithSeparator(UserFolderPath(*f.folder)) : AnsiString();
     return {};
 }
 

@@ -41,6 +41,9 @@ template <class Member, class... Members>
 concept Group = sizeof...(Members) >= kMinGroup && sizeof...(Members) <= kMaxGroup &&
                 (std::convertible_to<Members, Member> && ...);
 
+// clang-format 14 breaks requires clauses and immediately invoked template
+// lambdas apart; they keep their hand layout here.
+// clang-format off
 template <class Member, class... Args>
 constexpr bool IsGroupThenDefault() {
     constexpr std::size_t n = sizeof...(Args);
@@ -55,6 +58,7 @@ constexpr bool IsGroupThenDefault() {
                }(std::make_index_sequence<n - 1>{});
     }
 }
+// clang-format on
 
 // 2 to 10 members of one kind, then the default position.
 template <class Member, class... Args>
@@ -85,6 +89,7 @@ public:
     bool PopCheckBox(const AnsiString& name, bool fallback);
 
     // PushRadioButtons(name, b1, ..., bN), N = 2..10.
+    // clang-format off
     template <class... Buttons>
         requires Vreg::detail::Group<const TRadioButton*, Buttons...>
     void PushRadioButtons(const AnsiString& name, Buttons... buttons) {
@@ -108,6 +113,7 @@ public:
     void PopBool(const AnsiString& name, Args... args) {
         PopGroup<bool*>(name, args...);
     }
+    // clang-format on
 
     // True when the text begins with a digit; the rest is not looked at.
     bool IsInt(const AnsiString& text) const;
@@ -141,9 +147,11 @@ private:
         const auto all = std::make_tuple(args...);
         const int position = PoppedPosition(name, static_cast<int>(n), static_cast<long long>(std::get<n>(all)));
         if (position == 0) return;
+        // clang-format off
         const auto members = [&]<std::size_t... I>(std::index_sequence<I...>) {
             return std::array<Member, n>{static_cast<Member>(std::get<I>(all))...};
         }(std::make_index_sequence<n>{});
+        // clang-format on
         Vreg::detail::Select(members[static_cast<std::size_t>(position - 1)]);
     }
 };

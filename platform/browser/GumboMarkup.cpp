@@ -19,27 +19,40 @@ namespace {
 
 bool IsVoid(GumboTag tag) {
     switch (tag) {
-    case GUMBO_TAG_AREA: case GUMBO_TAG_BASE: case GUMBO_TAG_BASEFONT:
-    case GUMBO_TAG_BGSOUND: case GUMBO_TAG_BR: case GUMBO_TAG_COL:
-    case GUMBO_TAG_EMBED: case GUMBO_TAG_FRAME: case GUMBO_TAG_HR:
-    case GUMBO_TAG_IMG: case GUMBO_TAG_INPUT: case GUMBO_TAG_KEYGEN:
-    case GUMBO_TAG_LINK: case GUMBO_TAG_META: case GUMBO_TAG_PARAM:
-    case GUMBO_TAG_SOURCE: case GUMBO_TAG_TRACK: case GUMBO_TAG_WBR:
-        return true;
-    default:
-        return false;
+        case GUMBO_TAG_AREA:
+        case GUMBO_TAG_BASE:
+        case GUMBO_TAG_BASEFONT:
+        case GUMBO_TAG_BGSOUND:
+        case GUMBO_TAG_BR:
+        case GUMBO_TAG_COL:
+        case GUMBO_TAG_EMBED:
+        case GUMBO_TAG_FRAME:
+        case GUMBO_TAG_HR:
+        case GUMBO_TAG_IMG:
+        case GUMBO_TAG_INPUT:
+        case GUMBO_TAG_KEYGEN:
+        case GUMBO_TAG_LINK:
+        case GUMBO_TAG_META:
+        case GUMBO_TAG_PARAM:
+        case GUMBO_TAG_SOURCE:
+        case GUMBO_TAG_TRACK:
+        case GUMBO_TAG_WBR: return true;
+        default: return false;
     }
 }
 
 // Elements whose text the parser took literally; it is written back as is.
 bool HoldsRawText(GumboTag tag) {
     switch (tag) {
-    case GUMBO_TAG_STYLE: case GUMBO_TAG_SCRIPT: case GUMBO_TAG_XMP:
-    case GUMBO_TAG_IFRAME: case GUMBO_TAG_NOEMBED: case GUMBO_TAG_NOFRAMES:
-    case GUMBO_TAG_PLAINTEXT: case GUMBO_TAG_NOSCRIPT:
-        return true;
-    default:
-        return false;
+        case GUMBO_TAG_STYLE:
+        case GUMBO_TAG_SCRIPT:
+        case GUMBO_TAG_XMP:
+        case GUMBO_TAG_IFRAME:
+        case GUMBO_TAG_NOEMBED:
+        case GUMBO_TAG_NOFRAMES:
+        case GUMBO_TAG_PLAINTEXT:
+        case GUMBO_TAG_NOSCRIPT: return true;
+        default: return false;
     }
 }
 
@@ -54,8 +67,10 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
         else if (c == '<' && !attribute) out += "&lt;";
         else if (c == '>' && !attribute) out += "&gt;";
         else if (c == '"' && attribute) out += "&quot;";
-        else if (text.substr(i, 2) == kNbsp) { out += "&nbsp;"; ++i; }
-        else out += c;
+        else if (text.substr(i, 2) == kNbsp) {
+            out += "&nbsp;";
+            ++i;
+        } else out += c;
     }
 }
 
@@ -65,10 +80,10 @@ void AppendUpper(std::string& out, std::string_view name) {
 
 std::string_view AttributePrefix(const GumboAttribute& a) {
     switch (a.attr_namespace) {
-    case GUMBO_ATTR_NAMESPACE_XLINK: return "xlink:";
-    case GUMBO_ATTR_NAMESPACE_XML: return "xml:";
-    case GUMBO_ATTR_NAMESPACE_XMLNS: return std::string_view(a.name) == "xmlns" ? "" : "xmlns:";
-    default: return "";
+        case GUMBO_ATTR_NAMESPACE_XLINK: return "xlink:";
+        case GUMBO_ATTR_NAMESPACE_XML: return "xml:";
+        case GUMBO_ATTR_NAMESPACE_XMLNS: return std::string_view(a.name) == "xmlns" ? "" : "xmlns:";
+        default: return "";
     }
 }
 
@@ -78,27 +93,24 @@ public:
 
     bool Enter(const GumboNode* node) {
         switch (node->type) {
-        case GUMBO_NODE_ELEMENT:
-        case GUMBO_NODE_TEMPLATE:
-            OpenTag(node);
-            return !IsVoid(node->v.element.tag);
-        case GUMBO_NODE_TEXT:
-        case GUMBO_NODE_WHITESPACE:
-            if (InRawTextElement(node)) out_ += node->v.text.text;
-            else AppendEscaped(out_, node->v.text.text, false);
-            return false;
-        case GUMBO_NODE_CDATA:
-            out_ += "<![CDATA[";
-            out_ += node->v.text.text;
-            out_ += "]]>";
-            return false;
-        case GUMBO_NODE_COMMENT:
-            out_ += "<!--";
-            out_ += node->v.text.text;
-            out_ += "-->";
-            return false;
-        default:
-            return false;
+            case GUMBO_NODE_ELEMENT:
+            case GUMBO_NODE_TEMPLATE: OpenTag(node); return !IsVoid(node->v.element.tag);
+            case GUMBO_NODE_TEXT:
+            case GUMBO_NODE_WHITESPACE:
+                if (InRawTextElement(node)) out_ += node->v.text.text;
+                else AppendEscaped(out_, node->v.text.text, false);
+                return false;
+            case GUMBO_NODE_CDATA:
+                out_ += "<![CDATA[";
+                out_ += node->v.text.text;
+                out_ += "]]>";
+                return false;
+            case GUMBO_NODE_COMMENT:
+                out_ += "<!--";
+                out_ += node->v.text.text;
+                out_ += "-->";
+                return false;
+            default: return false;
         }
     }
 

@@ -13,10 +13,10 @@ inline const GumboVector& Children(const GumboNode* node) {
     // Documents, elements and templates carry children; text-like nodes do not.
     static const GumboVector none = {nullptr, 0, 0};
     switch (node->type) {
-    case GUMBO_NODE_DOCUMENT: return node->v.document.children;
-    case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE: return node->v.element.children;
-    default: return none;
+        case GUMBO_NODE_DOCUMENT: return node->v.document.children;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE: return node->v.element.children;
+        default: return none;
     }
 }
 
@@ -24,9 +24,7 @@ inline bool IsElement(const GumboNode* node) {
     return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
 }
 
-inline bool HasTag(const GumboNode* node, GumboTag tag) {
-    return IsElement(node) && node->v.element.tag == tag;
-}
+inline bool HasTag(const GumboNode* node, GumboTag tag) { return IsElement(node) && node->v.element.tag == tag; }
 
 // The element's name as the parser knows it (lower case for HTML elements),
 // also for elements gumbo has no tag number for.

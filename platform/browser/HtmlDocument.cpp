@@ -19,21 +19,16 @@ const GumboNode* FindBody(const GumboOutput* output) {
     const GumboVector& kids = GumboTree::Children(html);
     for (unsigned int i = 0; i < kids.length; ++i) {
         const auto* kid = static_cast<const GumboNode*>(kids.data[i]);
-        if (GumboTree::HasTag(kid, GUMBO_TAG_BODY) || GumboTree::HasTag(kid, GUMBO_TAG_FRAMESET))
-            return kid;
+        if (GumboTree::HasTag(kid, GUMBO_TAG_BODY) || GumboTree::HasTag(kid, GUMBO_TAG_FRAMESET)) return kid;
     }
     return nullptr;
 }
 
 }  // namespace
 
-AnsiString IHTMLElement::innerText() const {
-    return GumboTree::InnerText(node_);
-}
+AnsiString IHTMLElement::innerText() const { return GumboTree::InnerText(node_); }
 
-AnsiString IHTMLElement::innerHTML() const {
-    return GumboTree::InnerHtml(node_);
-}
+AnsiString IHTMLElement::innerHTML() const { return GumboTree::InnerHtml(node_); }
 
 // The parse tree points into the markup it was made from, so the two are
 // kept together.
@@ -63,6 +58,4 @@ IHTMLDocument2::IHTMLDocument2(std::unique_ptr<Parsed> parsed) : parsed_(std::mo
 
 IHTMLDocument2::~IHTMLDocument2() = default;
 
-AnsiString IHTMLDocument2::title() const {
-    return GumboTree::Title(parsed_->output->document);
-}
+AnsiString IHTMLDocument2::title() const { return GumboTree::Title(parsed_->output->document); }

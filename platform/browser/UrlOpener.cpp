@@ -22,9 +22,7 @@ TUrlOpener& CurrentOpener() {
 
 }  // namespace
 
-void OpenUrlExternally(const AnsiString& url) {
-    CurrentOpener()(url);
-}
+void OpenUrlExternally(const AnsiString& url) { CurrentOpener()(url); }
 
 TUrlOpener SetUrlOpener(TUrlOpener opener) {
     TUrlOpener previous = std::move(CurrentOpener());

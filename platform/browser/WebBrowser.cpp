@@ -15,17 +15,11 @@
 
 namespace {
 
-QString ToQt(const AnsiString& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+QString ToQt(const AnsiString& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-AnsiString FromQt(const QString& s) {
-    return s.toUtf8().toStdString();
-}
+AnsiString FromQt(const QString& s) { return s.toUtf8().toStdString(); }
 
-QByteArray BytesOf(const AnsiString& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
+QByteArray BytesOf(const AnsiString& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
 // What a navigation text names: an existing local path, an absolute URL, a
 // URL relative to the current document, or else what a user would mean by
@@ -71,8 +65,8 @@ struct TCppWebBrowser::Loader {
 
     ~Loader() { Abort(); }
 
-    void Start(const QUrl& url, const std::optional<AnsiString>& postData,
-               const std::optional<AnsiString>& headers, Done done) {
+    void Start(const QUrl& url, const std::optional<AnsiString>& postData, const std::optional<AnsiString>& headers,
+               Done done) {
         if (!network) network = std::make_unique<QNetworkAccessManager>();
         QNetworkRequest request(url);
         if (headers) AddHeaders(request, *headers);
@@ -110,9 +104,8 @@ TCppWebBrowser::TCppWebBrowser(TComponent* owner)
     auto* view = static_cast<QTextBrowser*>(Widget());
     // Links lead to the next document of this control, not to the view's own loading.
     view->setOpenLinks(false);
-    QObject::connect(view, &QTextBrowser::anchorClicked, view, [this](const QUrl& link) {
-        Navigate(FromQt(QUrl(ToQt(location_)).resolved(link).toString()));
-    });
+    QObject::connect(view, &QTextBrowser::anchorClicked, view,
+                     [this](const QUrl& link) { Navigate(FromQt(QUrl(ToQt(location_)).resolved(link).toString())); });
 }
 
 TCppWebBrowser::~TCppWebBrowser() = default;
@@ -144,14 +137,8 @@ void TCppWebBrowser::ShowDocument(const AnsiString& url, const std::string& utf8
     if (OnDocumentComplete) OnDocumentComplete(this);
 }
 
-const IHTMLDocument2* TCppWebBrowser::Document() const {
-    return document_.get();
-}
+const IHTMLDocument2* TCppWebBrowser::Document() const { return document_.get(); }
 
-AnsiString TCppWebBrowser::LocationURL() const {
-    return location_;
-}
+AnsiString TCppWebBrowser::LocationURL() const { return location_; }
 
-bool TCppWebBrowser::Busy() const {
-    return !loader_->reply.isNull();
-}
+bool TCppWebBrowser::Busy() const { return !loader_->reply.isNull(); }

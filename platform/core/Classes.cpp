@@ -26,9 +26,7 @@ void TComponent::RemoveOwned(TComponent* c) {
     owned_.erase(std::remove(owned_.begin(), owned_.end(), c), owned_.end());
 }
 
-void TStrings::IndexError(int index) {
-    throw EStringListError(Format("List index out of bounds (%d)", index));
-}
+void TStrings::IndexError(int index) { throw EStringListError(Format("List index out of bounds (%d)", index)); }
 
 int TStrings::Add(const AnsiString& s) {
     const int at = Count();

@@ -1,9 +1,10 @@
 #include "platform/core/FloatConvert.h"
 
+#include <locale.h>  // NOLINT(modernize-deprecated-headers): newlocale and locale_t are POSIX's, not <clocale>'s
 #include <QLocale>
+#include <QString>
 #include <algorithm>
 #include <bit>
-#include <QString>
 #include <cctype>
 #include <charconv>
 #include <clocale>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>  // NOLINT(modernize-deprecated-headers): newlocale and locale_t are POSIX's, not <clocale>'s
 
 #include "platform/core/SysUtils.h"
 
@@ -195,25 +195,25 @@ AnsiString FloatToStr(long double value) {
 namespace {
 
 constexpr std::uint64_t kPow10[] = {1ULL,
-                                   10ULL,
-                                   100ULL,
-                                   1000ULL,
-                                   10000ULL,
-                                   100000ULL,
-                                   1000000ULL,
-                                   10000000ULL,
-                                   100000000ULL,
-                                   1000000000ULL,
-                                   10000000000ULL,
-                                   100000000000ULL,
-                                   1000000000000ULL,
-                                   10000000000000ULL,
-                                   100000000000000ULL,
-                                   1000000000000000ULL,
-                                   10000000000000000ULL,
-                                   100000000000000000ULL,
-                                   1000000000000000000ULL,
-                                   10000000000000000000ULL};
+                                    10ULL,
+                                    100ULL,
+                                    1000ULL,
+                                    10000ULL,
+                                    100000ULL,
+                                    1000000ULL,
+                                    10000000ULL,
+                                    100000000ULL,
+                                    1000000000ULL,
+                                    10000000000ULL,
+                                    100000000000ULL,
+                                    1000000000000ULL,
+                                    10000000000000ULL,
+                                    100000000000000ULL,
+                                    1000000000000000ULL,
+                                    10000000000000000ULL,
+                                    100000000000000000ULL,
+                                    1000000000000000000ULL,
+                                    10000000000000000000ULL};
 
 // Decimal text of a 128-bit unsigned integer; one 128-bit division at most.
 void AppendDecimal(unsigned __int128 v, AnsiString& out) {

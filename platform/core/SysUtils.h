@@ -12,8 +12,7 @@ namespace detail {
 inline const char* FormatArg(const AnsiString& s) { return s.c_str(); }
 inline const char* FormatArg(const char* s) { return s; }
 template <typename T>
-requires std::is_arithmetic_v<T>
-T FormatArg(T v) { return v; }
+requires std::is_arithmetic_v<T> T FormatArg(T v) { return v; }
 }  // namespace detail
 
 // printf-style formatting into a text; AnsiString arguments are accepted

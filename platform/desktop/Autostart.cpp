@@ -52,14 +52,17 @@ AnsiString DesktopExecArgument(const AnsiString& path) {
 
 bool WriteAutostartEntry(const AnsiString& name, const AnsiString& programPath) {
     if (!QDir().mkpath(QString::fromStdString(AutostartDirectory()))) return false;
-    const AnsiString text = "[Desktop Entry]\n"
-                            "Type=Application\n"
-                            "Name=Varnell Vuvuviro\n"
-                            "Comment=Daily timer for reboot, power off, suspend, lock and log off\n"
-                            "Exec=" + DesktopExecArgument(programPath) + "\n"
-                            "Icon=com.varnell.Vuvuviro\n"
-                            "Terminal=false\n"
-                            "X-GNOME-Autostart-enabled=true\n";
+    const AnsiString text =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Varnell Vuvuviro\n"
+        "Comment=Daily timer for reboot, power off, suspend, lock and log off\n"
+        "Exec=" +
+        DesktopExecArgument(programPath) +
+        "\n"
+        "Icon=com.varnell.Vuvuviro\n"
+        "Terminal=false\n"
+        "X-GNOME-Autostart-enabled=true\n";
     std::string error;
     if (atomic_file::Replace(EntryPath(name).toStdString(), text, 0666, error)) return true;
     std::fprintf(stderr, "autostart: %s\n", error.c_str());

@@ -10,9 +10,8 @@ class DesktopFolderChooser : public IFolderChooser {
 public:
     AnsiString ChooseFolder(const AnsiString& startFolder, const AnsiString& title, TWinControl* owner) override {
         QWidget* parent = owner ? owner->Widget()->window() : nullptr;
-        const QString chosen = QFileDialog::getExistingDirectory(parent, QString::fromStdString(title),
-                                                                 QString::fromStdString(startFolder),
-                                                                 QFileDialog::ShowDirsOnly);
+        const QString chosen = QFileDialog::getExistingDirectory(
+            parent, QString::fromStdString(title), QString::fromStdString(startFolder), QFileDialog::ShowDirsOnly);
         return chosen.toStdString();
     }
 };

@@ -202,7 +202,9 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
     const std::uint32_t fill = Raw(Brush.Color);
     const bool border = style == TFillStyle::fsBorder;
     std::vector<bool> done(static_cast<size_t>(w) * static_cast<size_t>(h), false);
-    auto at = [&](int xx, int yy) { return static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx); };
+    auto at = [&](int xx, int yy) {
+        return static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx);
+    };
     auto inside = [&](int xx, int yy) {
         if (done[at(xx, yy)]) return false;
         const bool same = target_->Scanline(yy)[xx] == ref;
@@ -266,7 +268,8 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sr
     if (dw == sw && dh == sh && dw > 0 && dh > 0) {
         // Same size and orientation: whole clipped row spans at a time.
         const long long lo = std::max({0LL, -static_cast<long long>(dest.Left), -static_cast<long long>(src.Left)});
-        const long long hi = std::min({dw, Width() - static_cast<long long>(dest.Left), snapshot.Width() - static_cast<long long>(src.Left)});
+        const long long hi = std::min(
+            {dw, Width() - static_cast<long long>(dest.Left), snapshot.Width() - static_cast<long long>(src.Left)});
         for (long long j = 0; lo < hi && j < dh; ++j) {
             const long long ty = dest.Top + j, fy = src.Top + j;
             if (ty < 0 || ty >= Height() || fy < 0 || fy >= snapshot.Height()) continue;

@@ -149,7 +149,9 @@ public:
     const TCanvas& Canvas() const { return canvas_; }
 
     std::uint32_t* Scanline(int y) { return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
-    const std::uint32_t* Scanline(int y) const { return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+    const std::uint32_t* Scanline(int y) const {
+        return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    }
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
 
 private:

@@ -28,5 +28,6 @@ void TSpeedButton::SetGlyphResource(const AnsiString& resource) {
 }
 
 void TSpeedButton::SetGlyphLeft(bool on) {
-    static_cast<QToolButton*>(Widget())->setToolButtonStyle(on ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
+    static_cast<QToolButton*>(Widget())->setToolButtonStyle(on ? Qt::ToolButtonTextBesideIcon
+                                                               : Qt::ToolButtonTextUnderIcon);
 }

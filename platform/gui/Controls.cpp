@@ -36,9 +36,7 @@ void TControl::SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
 void TControl::SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
 void TControl::SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
 
-void TControl::SetBounds(int left, int top, int width, int height) {
-    widget_->setGeometry(left, top, width, height);
-}
+void TControl::SetBounds(int left, int top, int width, int height) { widget_->setGeometry(left, top, width, height); }
 
 bool TControl::Visible() const { return widget_->isWindow() ? widget_->isVisible() : !hiddenByUser_; }
 

@@ -65,15 +65,12 @@ void TCoolTrayIcon::MakeToolkitIcon() {
     if (menu_) icon->setContextMenu(&menu_->NativeMenu().menu);
     QObject::connect(icon.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason r) {
         switch (r) {
-        case QSystemTrayIcon::Trigger:
-            native_->clickDelay.start(QApplication::doubleClickInterval());
-            break;
-        case QSystemTrayIcon::DoubleClick:
-            native_->clickDelay.stop();
-            NativeDoubleClick();
-            break;
-        default:
-            break;  // Context: the toolkit opens the context menu itself
+            case QSystemTrayIcon::Trigger: native_->clickDelay.start(QApplication::doubleClickInterval()); break;
+            case QSystemTrayIcon::DoubleClick:
+                native_->clickDelay.stop();
+                NativeDoubleClick();
+                break;
+            default: break;  // Context: the toolkit opens the context menu itself
         }
     });
     icon->setVisible(iconVisible_);

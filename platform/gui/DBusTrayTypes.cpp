@@ -103,7 +103,8 @@ DBusIconPixmapList IconPixmaps(const QIcon& icon) {
     DBusIconPixmapList list;
     for (const int size : {16, 22, 24, 32, 48}) {
         const QImage image = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
-        const bool known = std::any_of(list.begin(), list.end(), [&](const DBusIconPixmap& have) { return have.width == image.width(); });
+        const bool known = std::any_of(list.begin(), list.end(),
+                                       [&](const DBusIconPixmap& have) { return have.width == image.width(); });
         if (image.isNull() || known) continue;  // the icon has no larger picture
         DBusIconPixmap p{image.width(), image.height(), {}};
         p.argb.resize(image.sizeInBytes());

@@ -112,18 +112,18 @@ protected:
         QPainter p(this);
         const QColor dark = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
         switch (shape) {
-        case TBevelShape::bsLeftLine:
-            p.fillRect(0, 0, 1, height(), dark);
-            p.fillRect(1, 0, 1, height(), light);
-            break;
-        case TBevelShape::bsBottomLine:
-            p.fillRect(0, height() - 2, width(), 1, dark);
-            p.fillRect(0, height() - 1, width(), 1, light);
-            break;
-        case TBevelShape::bsBox:
-            p.setPen(dark);
-            p.drawRect(0, 0, width() - 1, height() - 1);
-            break;
+            case TBevelShape::bsLeftLine:
+                p.fillRect(0, 0, 1, height(), dark);
+                p.fillRect(1, 0, 1, height(), light);
+                break;
+            case TBevelShape::bsBottomLine:
+                p.fillRect(0, height() - 2, width(), 1, dark);
+                p.fillRect(0, height() - 1, width(), 1, light);
+                break;
+            case TBevelShape::bsBox:
+                p.setPen(dark);
+                p.drawRect(0, 0, width() - 1, height() - 1);
+                break;
         }
     }
 };
@@ -141,7 +141,8 @@ protected:
         QPen pen(color, penWidth);
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
-        p.drawRect(QRectF(inset + (penWidth % 2) * 0.5, inset + (penWidth % 2) * 0.5, width() - penWidth, height() - penWidth));
+        p.drawRect(QRectF(inset + (penWidth % 2) * 0.5, inset + (penWidth % 2) * 0.5, width() - penWidth,
+                          height() - penWidth));
     }
 };
 }  // namespace

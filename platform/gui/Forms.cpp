@@ -142,42 +142,41 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
     // where the focus went, where there is one to ask.
     native_->deactivationCheck.setSingleShot(true);
     QObject::connect(&native_->deactivationCheck, &QTimer::timeout, &native_->app, [this] { CheckDeactivation(); });
-    QObject::connect(&native_->app, &QGuiApplication::applicationStateChanged, &native_->app, [this](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive) native_->deactivationCheck.stop();
-        else if (s == Qt::ApplicationInactive) {
-            native_->focusLeftWithOwnWindow = native_->ownWindows.ChangedWithin(kFocusSettleMs);
-            native_->deactivationCheck.start(50);
-        }
-    });
+    QObject::connect(&native_->app, &QGuiApplication::applicationStateChanged, &native_->app,
+                     [this](Qt::ApplicationState s) {
+                         if (s == Qt::ApplicationActive) native_->deactivationCheck.stop();
+                         else if (s == Qt::ApplicationInactive) {
+                             native_->focusLeftWithOwnWindow = native_->ownWindows.ChangedWithin(kFocusSettleMs);
+                             native_->deactivationCheck.start(50);
+                         }
+                     });
 }
 
 void TApplication::CheckDeactivation() {
     if (QGuiApplication::applicationState() == Qt::ApplicationActive) return;
     switch (FocusHolder()) {
-    case TFocusHolder::Us:
-        return;  // the focus-in is on its way
-    case TFocusHolder::Nobody:
-        // Nobody took the focus: it goes back to our window, and we keep
-        // looking until one of ours has it or another application takes it.
-        if (HandFocusBack()) native_->deactivationCheck.start(100);
-        return;
-    case TFocusHolder::Unknown:
-        // Nobody to ask (native Wayland), or the focus may be with a native
-        // Wayland program (XWayland). Focus that left as one of our windows
-        // came or went (a dialog or menu opening or closing) is still
-        // finding its way among ours: it is handed back while the change is
-        // fresh. A compositor may leave it with no window and refuse to give
-        // it back (weston): nobody took it, so that is no deactivation
-        // either; the bar waits to be clicked. Focus that left at any other
-        // time went to another program.
-        if (native_->focusLeftWithOwnWindow || native_->ownWindows.ChangedWithin(kFocusSettleMs)) {
-            if (native_->ownWindows.ChangedWithin(kFocusSettleMs) && HandFocusBack())
-                native_->deactivationCheck.start(100);
+        case TFocusHolder::Us: return;  // the focus-in is on its way
+        case TFocusHolder::Nobody:
+            // Nobody took the focus: it goes back to our window, and we keep
+            // looking until one of ours has it or another application takes it.
+            if (HandFocusBack()) native_->deactivationCheck.start(100);
             return;
-        }
-        break;
-    case TFocusHolder::OtherApplication:
-        break;
+        case TFocusHolder::Unknown:
+            // Nobody to ask (native Wayland), or the focus may be with a native
+            // Wayland program (XWayland). Focus that left as one of our windows
+            // came or went (a dialog or menu opening or closing) is still
+            // finding its way among ours: it is handed back while the change is
+            // fresh. A compositor may leave it with no window and refuse to give
+            // it back (weston): nobody took it, so that is no deactivation
+            // either; the bar waits to be clicked. Focus that left at any other
+            // time went to another program.
+            if (native_->focusLeftWithOwnWindow || native_->ownWindows.ChangedWithin(kFocusSettleMs)) {
+                if (native_->ownWindows.ChangedWithin(kFocusSettleMs) && HandFocusBack())
+                    native_->deactivationCheck.start(100);
+                return;
+            }
+            break;
+        case TFocusHolder::OtherApplication: break;
     }
     if (OnDeactivate) RunHandler([this] { OnDeactivate(this); });
 }
@@ -249,7 +248,9 @@ void TApplication::UpdateTaskbarEntry() {
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void TApplication::HandleMessage() { QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents); }
+void TApplication::HandleMessage() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 void TApplication::ShowException(const Exception& e) {
     if (OnException) {
@@ -398,22 +399,23 @@ void TForm::ApplyWindowFlags() {
     // A dialog of the application is transient: Qt names the application's
     // group leader in WM_TRANSIENT_FOR, since the main form it belongs to
     // may be a window the window manager does not manage.
-    const Qt::WindowFlags framed = (ownedByApplication_ || border_ == TFormBorderStyle::bsDialog ? Qt::Dialog : Qt::Window) |
-                                   Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const Qt::WindowFlags framed =
+        (ownedByApplication_ || border_ == TFormBorderStyle::bsDialog ? Qt::Dialog : Qt::Window) |
+        Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     Qt::WindowFlags f;
     switch (border_) {
-    case TFormBorderStyle::bsNone:
-        // A window meant to be left alone but managed after all is a normal
-        // one: compositors give a tool window no focus of its own (weston).
-        f = (showInTaskbar_ || unmanaged_ ? Qt::Window : Qt::Tool) | Qt::FramelessWindowHint;
-        break;
-    case TFormBorderStyle::bsSingle:
-        f = framed;
-        if (borderIcons_ & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (borderIcons_ & biMinimize) f |= Qt::WindowMinimizeButtonHint;
-        if (borderIcons_ & biMaximize) f |= Qt::WindowMaximizeButtonHint;
-        break;
-    case TFormBorderStyle::bsDialog: f = framed | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint; break;
+        case TFormBorderStyle::bsNone:
+            // A window meant to be left alone but managed after all is a normal
+            // one: compositors give a tool window no focus of its own (weston).
+            f = (showInTaskbar_ || unmanaged_ ? Qt::Window : Qt::Tool) | Qt::FramelessWindowHint;
+            break;
+        case TFormBorderStyle::bsSingle:
+            f = framed;
+            if (borderIcons_ & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (borderIcons_ & biMinimize) f |= Qt::WindowMinimizeButtonHint;
+            if (borderIcons_ & biMaximize) f |= Qt::WindowMaximizeButtonHint;
+            break;
+        case TFormBorderStyle::bsDialog: f = framed | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint; break;
     }
     if (stayOnTop_) f |= Qt::WindowStaysOnTopHint;
     if (Unmanaged()) f |= Qt::BypassWindowManagerHint;

@@ -7,7 +7,8 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/MenusNative.h"
 
-TMenuItem::TMenuItem(TPopupMenu* menu, const AnsiString& caption) : TComponent(menu), native_(std::make_unique<Native>()) {
+TMenuItem::TMenuItem(TPopupMenu* menu, const AnsiString& caption)
+    : TComponent(menu), native_(std::make_unique<Native>()) {
     QMenu& m = menu->NativeMenu().menu;
     native_->action = caption == "-" ? m.addSeparator() : m.addAction(QString::fromStdString(caption));
     QObject::connect(native_->action, &QAction::triggered, [this] { Click(); });
@@ -15,7 +16,9 @@ TMenuItem::TMenuItem(TPopupMenu* menu, const AnsiString& caption) : TComponent(m
 
 TMenuItem::~TMenuItem() = default;
 
-AnsiString TMenuItem::Caption() const { return IsSeparator() ? AnsiString("-") : native_->action->text().toStdString(); }
+AnsiString TMenuItem::Caption() const {
+    return IsSeparator() ? AnsiString("-") : native_->action->text().toStdString();
+}
 bool TMenuItem::Checked() const { return native_->action->isChecked(); }
 void TMenuItem::SetChecked(bool on) {
     native_->action->setCheckable(true);
@@ -29,9 +32,7 @@ void TMenuItem::Click() {
 }
 
 TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), native_(std::make_unique<Native>()) {}
-TPopupMenu::~TPopupMenu() {
-    DestroyComponents();
-}
+TPopupMenu::~TPopupMenu() { DestroyComponents(); }
 
 TMenuItem* TPopupMenu::Add(const AnsiString& caption) {
     items_.push_back(new TMenuItem(this, caption));

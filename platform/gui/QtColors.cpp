@@ -38,22 +38,24 @@ void FromQImage(const QImage& image, TBitmap& bmp, TColor background) {
 
 QPalette DesignedPalette() {
     // Indexes into the system colour table (see ColorToRGB).
+    // clang-format off
     enum : unsigned {
         kWindow = 5, kWindowText = 8, kHighlight = 13, kHighlightText = 14, kBtnFace = 15, kBtnShadow = 16,
         kGrayText = 17, kBtnText = 18, kBtnHighlight = 20, k3DDkShadow = 21, k3DLight = 22, kInfoText = 23,
         kInfoBk = 24
     };
+    // clang-format on
     QPalette p;
     const std::pair<QPalette::ColorRole, unsigned> roles[] = {
-        {QPalette::Window, kBtnFace},       {QPalette::WindowText, kWindowText},
-        {QPalette::Base, kWindow},          {QPalette::AlternateBase, kBtnFace},
-        {QPalette::Text, kWindowText},      {QPalette::PlaceholderText, kGrayText},
-        {QPalette::Button, kBtnFace},       {QPalette::ButtonText, kBtnText},
-        {QPalette::BrightText, kWindow},    {QPalette::Light, kBtnHighlight},
-        {QPalette::Midlight, k3DLight},     {QPalette::Mid, kBtnShadow},
-        {QPalette::Dark, kBtnShadow},       {QPalette::Shadow, k3DDkShadow},
-        {QPalette::Highlight, kHighlight},  {QPalette::HighlightedText, kHighlightText},
-        {QPalette::ToolTipBase, kInfoBk},   {QPalette::ToolTipText, kInfoText},
+        {QPalette::Window, kBtnFace},      {QPalette::WindowText, kWindowText},
+        {QPalette::Base, kWindow},         {QPalette::AlternateBase, kBtnFace},
+        {QPalette::Text, kWindowText},     {QPalette::PlaceholderText, kGrayText},
+        {QPalette::Button, kBtnFace},      {QPalette::ButtonText, kBtnText},
+        {QPalette::BrightText, kWindow},   {QPalette::Light, kBtnHighlight},
+        {QPalette::Midlight, k3DLight},    {QPalette::Mid, kBtnShadow},
+        {QPalette::Dark, kBtnShadow},      {QPalette::Shadow, k3DDkShadow},
+        {QPalette::Highlight, kHighlight}, {QPalette::HighlightedText, kHighlightText},
+        {QPalette::ToolTipBase, kInfoBk},  {QPalette::ToolTipText, kInfoText},
     };
     for (const auto& [role, index] : roles) p.setColor(role, SystemColour(index));
     p.setColor(QPalette::Link, ToQColor(clBlue));

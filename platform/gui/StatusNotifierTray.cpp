@@ -39,8 +39,9 @@ QString WatcherService(const QDBusConnection& bus) {
 }
 
 QString WatcherInterfaceOf(const QString& service) {
-    return service.startsWith(QLatin1String("org.freedesktop")) ? QStringLiteral("org.freedesktop.StatusNotifierWatcher")
-                                                                : kWatcherInterface;
+    return service.startsWith(QLatin1String("org.freedesktop"))
+               ? QStringLiteral("org.freedesktop.StatusNotifierWatcher")
+               : kWatcherInterface;
 }
 
 // A new name for each item, as the protocol suggests: several copies of the
@@ -127,12 +128,14 @@ void TStatusNotifierTray::Native::RegisterWithWatcher() {
     call << serviceName;
     auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), &watcherWatch);
     const QString name = serviceName;
-    QObject::connect(pending, &QDBusPendingCallWatcher::finished, &watcherWatch, [this, name](QDBusPendingCallWatcher* w) {
-        if (name == serviceName) SetRegistered(!w->isError());
-        if (w->isError())
-            qWarning("StatusNotifierItem %s not registered: %s", qPrintable(name), qPrintable(w->error().message()));
-        w->deleteLater();
-    });
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, &watcherWatch,
+                     [this, name](QDBusPendingCallWatcher* w) {
+                         if (name == serviceName) SetRegistered(!w->isError());
+                         if (w->isError())
+                             qWarning("StatusNotifierItem %s not registered: %s", qPrintable(name),
+                                      qPrintable(w->error().message()));
+                         w->deleteLater();
+                     });
 }
 
 void TStatusNotifierTray::Native::Announce(const char* signal) {

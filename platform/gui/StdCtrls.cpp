@@ -196,9 +196,15 @@ void TEdit::SetColor(TColor color) {
     LineEdit(this)->setPalette(p);
 }
 
-void TEdit::NativeKeyDown(WORD key, TShiftState shift) { RunHandler([&] { KeyDown(key, shift); }); }
-void TEdit::NativeKeyUp(WORD key, TShiftState shift) { RunHandler([&] { KeyUp(key, shift); }); }
-void TEdit::NativeExit() { RunHandler([&] { DoExit(); }); }
+void TEdit::NativeKeyDown(WORD key, TShiftState shift) {
+    RunHandler([&] { KeyDown(key, shift); });
+}
+void TEdit::NativeKeyUp(WORD key, TShiftState shift) {
+    RunHandler([&] { KeyUp(key, shift); });
+}
+void TEdit::NativeExit() {
+    RunHandler([&] { DoExit(); });
+}
 
 void TEdit::KeyDown(WORD& key, TShiftState shift) {
     if (OnKeyDown) OnKeyDown(this, key, shift);
@@ -211,13 +217,14 @@ void TEdit::DoExit() {
 }
 
 // ---- TLabel
-TLabel::TLabel(TComponent* owner)
-    : TControl(owner, new NativeLabel(this, [](TLabel* l) { l->Click(); })) {}
+TLabel::TLabel(TComponent* owner) : TControl(owner, new NativeLabel(this, [](TLabel* l) { l->Click(); })) {}
 AnsiString TLabel::Caption() const { return A(static_cast<QLabel*>(Widget())->text()); }
 void TLabel::SetCaption(const AnsiString& caption) { static_cast<QLabel*>(Widget())->setText(Q(caption)); }
 void TLabel::SetAlignment(TAlignment a) {
     Qt::Alignment q = Qt::AlignTop;
-    q |= a == TAlignment::taCenter ? Qt::AlignHCenter : a == TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+    q |= a == TAlignment::taCenter         ? Qt::AlignHCenter
+         : a == TAlignment::taRightJustify ? Qt::AlignRight
+                                           : Qt::AlignLeft;
     static_cast<QLabel*>(Widget())->setAlignment(q);
 }
 void TLabel::SetWordWrap(bool on) { static_cast<QLabel*>(Widget())->setWordWrap(on); }

@@ -11,7 +11,9 @@
 
 namespace {
 // 0xFFRRGGBB, the toolkit's own word, to our 0x00BBGGRR.
-inline std::uint32_t FromToolkitWord(std::uint32_t p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
+inline std::uint32_t FromToolkitWord(std::uint32_t p) {
+    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
 }  // namespace
 
 TBitmap FormPixels(const TForm& form, const TRect& area) {

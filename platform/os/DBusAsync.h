@@ -2,8 +2,8 @@
 // Platform-internal: D-Bus calls that never wait on the GUI thread.
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 

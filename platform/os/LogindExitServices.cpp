@@ -28,9 +28,9 @@ constexpr int kInteractiveTimeoutMs = 5 * 60 * 1000;
 // The power calls of logind, with what a block inhibitor must name to stop
 // them.
 struct PowerCall {
-    const char* method;   // Reboot, PowerOff, Suspend, Hibernate
-    const char* inhibits; // "shutdown" or "sleep"
-    const char* action;   // for the log, and the name under which it is pending
+    const char* method;    // Reboot, PowerOff, Suspend, Hibernate
+    const char* inhibits;  // "shutdown" or "sleep"
+    const char* action;    // for the log, and the name under which it is pending
     TShutdownRight right;
 };
 constexpr PowerCall kReboot{"Reboot", "shutdown", "reboot", TShutdownRight::Reboot};
@@ -40,8 +40,7 @@ constexpr PowerCall kHibernate{"Hibernate", "sleep", "hibernate", TShutdownRight
 const QString kLock = QStringLiteral("lock");
 const QString kLogoff = QStringLiteral("log off");
 
-QDBusMessage ManagerCall(const QString& method, const QVariantList& args = {})
-{
+QDBusMessage ManagerCall(const QString& method, const QVariantList& args = {}) {
     QDBusMessage call = QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, method);
     call.setArguments(args);
     return call;
@@ -49,8 +48,7 @@ QDBusMessage ManagerCall(const QString& method, const QVariantList& args = {})
 
 // The first block inhibitor in a ListInhibitors reply that names `what`, as
 // "\"who\" blocks what (why)"; empty when there is none.
-QString BlockingInhibitor(const QDBusMessage& reply, const QString& what)
-{
+QString BlockingInhibitor(const QDBusMessage& reply, const QString& what) {
     const auto arg = reply.arguments().at(0).value<QDBusArgument>();
     QString found;
     arg.beginArray();
@@ -70,12 +68,9 @@ QString BlockingInhibitor(const QDBusMessage& reply, const QString& what)
 class LogindExitServices final : public ILogindExitServices {
 public:
     LogindExitServices(const QDBusConnection& system, const QDBusConnection& session)
-        : system_(system), session_(session)
-    {
-    }
+        : system_(system), session_(session) {}
 
-    TOsVersionInfo GetVersionEx() override
-    {
+    TOsVersionInfo GetVersionEx() override {
         // The NT family at 6.1: never 5.0, so the forced power-off takes the
         // InitiateSystemShutdown road.
         return {TPlatformId::Win32NT, 6, 1};
@@ -83,17 +78,15 @@ public:
 
     void SetRealtimePriority() override { RaiseProcessPriority(); }
 
-    void EnableShutdownPrivilege(TShutdownRight right, std::function<void(bool granted)> then) override
-    {
+    void EnableShutdownPrivilege(TShutdownRight right, std::function<void(bool granted)> then) override {
         if (right == TShutdownRight::Logoff) {
-            then(true); // ending one's own session needs no right
+            then(true);  // ending one's own session needs no right
             return;
         }
         // A press while the query is under way waits for the same answer.
         std::vector<std::function<void(bool)>>& waiting = privilegeQueries_[right];
         waiting.push_back(std::move(then));
-        if (waiting.size() > 1)
-            return;
+        if (waiting.size() > 1) return;
         const QString query = QStringLiteral("Can") + QString::fromStdString(ShutdownRightName(right));
         CallAsync(system_, ManagerCall(query), &context_, [this, right, query](const QDBusMessage& reply) {
             const bool answered = reply.type() == QDBusMessage::ReplyMessage;
@@ -102,49 +95,35 @@ public:
             // call that follows lets polkit ask.
             challenged_[right] = answer == QLatin1String("challenge");
             const bool granted = answer == QLatin1String("yes") || challenged_[right];
-            if (!answered)
-                LogLine(query + QStringLiteral(" failed: ") + ErrorText(reply));
-            else if (!granted)
-                LogLine(query + QStringLiteral(" answered \"") + answer + QStringLiteral("\": refused"));
+            if (!answered) LogLine(query + QStringLiteral(" failed: ") + ErrorText(reply));
+            else if (!granted) LogLine(query + QStringLiteral(" answered \"") + answer + QStringLiteral("\": refused"));
             const auto answeredCalls = std::exchange(privilegeQueries_[right], {});
             privilegeQueries_.erase(right);
-            for (const auto& call : answeredCalls)
-                call(granted);
+            for (const auto& call : answeredCalls) call(granted);
         });
     }
 
-    void ExitWindowsEx(unsigned flags) override
-    {
+    void ExitWindowsEx(unsigned flags) override {
         const bool force = flags & EWX_FORCE;
-        if (flags & EWX_REBOOT)
-            Power(kReboot, force);
-        else if (flags & (EWX_POWEROFF | EWX_SHUTDOWN))
-            Power(kPowerOff, force);
-        else
-            Logoff(force);
+        if (flags & EWX_REBOOT) Power(kReboot, force);
+        else if (flags & (EWX_POWEROFF | EWX_SHUTDOWN)) Power(kPowerOff, force);
+        else Logoff(force);
     }
 
-    void InitiateSystemShutdown(bool forceAppsClosed, bool rebootAfterShutdown) override
-    {
+    void InitiateSystemShutdown(bool forceAppsClosed, bool rebootAfterShutdown) override {
         Power(rebootAfterShutdown ? kReboot : kPowerOff, forceAppsClosed);
     }
 
-    void SetSystemPowerState(bool suspend, bool force) override
-    {
-        Power(suspend ? kSuspend : kHibernate, force);
-    }
+    void SetSystemPowerState(bool suspend, bool force) override { Power(suspend ? kSuspend : kHibernate, force); }
 
     // The desktop's screen saver where one runs, logind's LockSession
     // otherwise.
-    void LockWorkStation() override
-    {
-        if (!Begin(kLock))
-            return;
+    void LockWorkStation() override {
+        if (!Begin(kLock)) return;
         WithRunningNames([this](const QStringList& running) {
             CallFirstThatAnswers(session_, Messages(LockCalls(Desktop(), running)), &context_,
                                  [this](bool answered, const QStringList&) {
-                                     if (answered)
-                                         End(kLock);
+                                     if (answered) End(kLock);
                                      else
                                          WithOwnSession(kLock, [this](const QString& id) {
                                              CallManagerThenEnd(QStringLiteral("LockSession"), {id}, kLock);
@@ -158,8 +137,7 @@ public:
 private:
     // An action is pending from its first call to the answer of its last;
     // a press in between does not send it again.
-    bool Begin(const QString& action)
-    {
+    bool Begin(const QString& action) {
         if (!pending_.insert(action).second) {
             LogLine(action + QStringLiteral(" is already under way"));
             return false;
@@ -170,8 +148,7 @@ private:
     void End(const QString& action) { pending_.erase(action); }
 
     void CallManagerThenEnd(const QString& method, const QVariantList& args, const QString& action,
-                            int timeoutMs = -1)
-    {
+                            int timeoutMs = -1) {
         CallAsync(
             system_, ManagerCall(method, args), &context_,
             [this, action](const QDBusMessage& reply) {
@@ -186,11 +163,9 @@ private:
     // ask only after "challenge". Forced: interactive, without the inhibitor
     // check, so that polkit may let the user override other users'
     // inhibitors.
-    void Power(const PowerCall& call, bool force)
-    {
+    void Power(const PowerCall& call, bool force) {
         const QString action = QLatin1String(call.action);
-        if (!Begin(action))
-            return;
+        if (!Begin(action)) return;
         const bool interactive = force || challenged_[call.right];
         auto send = [this, call, action, interactive] {
             CallManagerThenEnd(QLatin1String(call.method), {interactive}, action,
@@ -218,10 +193,8 @@ private:
     // Normal: the desktop's session manager, so that applications can save
     // or object; logind's TerminateSession (logind has nothing gentler) only
     // where none answers. Forced: TerminateSession.
-    void Logoff(bool force)
-    {
-        if (!Begin(kLogoff))
-            return;
+    void Logoff(bool force) {
+        if (!Begin(kLogoff)) return;
         if (force) {
             TerminateOwnSession();
             return;
@@ -234,25 +207,22 @@ private:
                         End(kLogoff);
                         return;
                     }
-                    const QString why = failures.isEmpty()
-                                            ? QStringLiteral("no session manager on the session bus")
-                                            : QStringLiteral("no session manager answered (") +
-                                                  failures.join(QStringLiteral(", ")) + QLatin1Char(')');
+                    const QString why = failures.isEmpty() ? QStringLiteral("no session manager on the session bus")
+                                                           : QStringLiteral("no session manager answered (") +
+                                                                 failures.join(QStringLiteral(", ")) + QLatin1Char(')');
                     LogLine(why + QStringLiteral(": ending the session through logind's TerminateSession"));
                     TerminateOwnSession();
                 });
         });
     }
 
-    void TerminateOwnSession()
-    {
+    void TerminateOwnSession() {
         WithOwnSession(kLogoff, [this](const QString& id) {
             CallManagerThenEnd(QStringLiteral("TerminateSession"), {id}, kLogoff);
         });
     }
 
-    void WithOwnSession(const QString& action, std::function<void(const QString& id)> then)
-    {
+    void WithOwnSession(const QString& action, std::function<void(const QString& id)> then) {
         FindOwnSession(system_, &context_, [this, action, then = std::move(then)](const QString& id) {
             if (!id.isEmpty()) {
                 then(id);
@@ -264,11 +234,10 @@ private:
     }
 
     // The names on the session bus (none when it cannot be reached).
-    void WithRunningNames(std::function<void(const QStringList&)> then)
-    {
-        const QDBusMessage listNames =
-            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+    void WithRunningNames(std::function<void(const QStringList&)> then) {
+        const QDBusMessage listNames = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
         CallAsync(session_, listNames, &context_, [then = std::move(then)](const QDBusMessage& reply) {
             then(reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList()
                                                             : QStringList());
@@ -277,11 +246,9 @@ private:
 
     static TDesktop Desktop() { return DesktopFromXdgCurrentDesktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP")); }
 
-    static QList<QDBusMessage> Messages(const QList<TDesktopCall>& calls)
-    {
+    static QList<QDBusMessage> Messages(const QList<TDesktopCall>& calls) {
         QList<QDBusMessage> messages;
-        for (const TDesktopCall& call : calls)
-            messages.append(call.Message());
+        for (const TDesktopCall& call : calls) messages.append(call.Message());
         return messages;
     }
 
@@ -294,10 +261,9 @@ private:
     QObject context_;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<ILogindExitServices> CreateLogindExitServices(const QDBusConnection& systemBus,
-                                                              const QDBusConnection& sessionBus)
-{
+                                                              const QDBusConnection& sessionBus) {
     return std::make_unique<LogindExitServices>(systemBus, sessionBus);
 }

@@ -12,4 +12,5 @@
 // "auto" session (the caller's, or the user's display session), else
 // XDG_SESSION_ID, else the Display session of the user's logind object.
 // `done` gets the id, or an empty string when there is none.
-void FindOwnSession(const QDBusConnection& system, QObject* context, const std::function<void(const QString& id)>& done);
+void FindOwnSession(const QDBusConnection& system, QObject* context,
+                    const std::function<void(const QString& id)>& done);

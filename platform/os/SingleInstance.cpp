@@ -44,8 +44,7 @@ constexpr auto kRetryInterval = std::chrono::milliseconds(20);
 // this long rather than spinning on the still-pending connection.
 constexpr int kAcceptRestMs = 100;
 
-void Log(const std::string& text)
-{
+void Log(const std::string& text) {
     std::fprintf(stderr, "%s: single instance: %s\n", program_invocation_short_name, text.c_str());
 }
 
@@ -53,8 +52,7 @@ std::string Errno() { return std::strerror(errno); }
 
 // A folder only this user can enter: owned by the user, no rights for
 // group or others, not a symbolic link.
-bool IsPrivateFolder(const std::string& path)
-{
+bool IsPrivateFolder(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
            (info.st_mode & 077) == 0;
@@ -62,11 +60,9 @@ bool IsPrivateFolder(const std::string& path)
 
 // $XDG_RUNTIME_DIR, or a folder of our own in /tmp where that is unset or
 // open to others.
-std::optional<std::string> PrivateFolder(const std::string& name)
-{
+std::optional<std::string> PrivateFolder(const std::string& name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime && IsPrivateFolder(runtime))
-        return std::string(runtime);
+    if (runtime && *runtime && IsPrivateFolder(runtime)) return std::string(runtime);
     const std::string fallback = "/tmp/" + name + "-" + std::to_string(getuid());
     if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
         Log("cannot create " + fallback + ": " + Errno());
@@ -80,12 +76,10 @@ std::optional<std::string> PrivateFolder(const std::string& name)
 }
 
 // The login session: XDG_SESSION_ID, or the display where there is none.
-std::string SessionTag()
-{
+std::string SessionTag() {
     for (const char* variable : {"XDG_SESSION_ID", "WAYLAND_DISPLAY", "DISPLAY"}) {
         const char* value = std::getenv(variable);
-        if (!value || !*value)
-            continue;
+        if (!value || !*value) continue;
         std::string tag = std::strcmp(variable, "XDG_SESSION_ID") == 0 ? "" : "display";
         for (const char* c = value; *c; ++c)
             tag += std::isalnum(static_cast<unsigned char>(*c)) || *c == '.' || *c == '_' ? *c : '_';
@@ -94,12 +88,10 @@ std::string SessionTag()
     return {};
 }
 
-bool FillAddress(const std::string& path, sockaddr_un& address)
-{
+bool FillAddress(const std::string& path, sockaddr_un& address) {
     address = {};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path))
-        return false;
+    if (path.size() >= sizeof(address.sun_path)) return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
 }
@@ -108,39 +100,31 @@ class SocketSingleInstance final : public ISingleInstance {
 public:
     explicit SocketSingleInstance(const AnsiString& name) : name_(name) {}
 
-    ~SocketSingleInstance() override
-    {
-        while (!peers_.empty())
-            Drop(peers_.begin());
+    ~SocketSingleInstance() override {
+        while (!peers_.empty()) Drop(peers_.begin());
         retired_.clear();
         listener_.reset();
         if (listenFd_ >= 0) {
             ::close(listenFd_);
             ::unlink(socketPath_.c_str());
         }
-        if (lockFd_ >= 0)
-            ::close(lockFd_);
+        if (lockFd_ >= 0) ::close(lockFd_);
     }
 
-    bool Claim() override
-    {
+    bool Claim() override {
         const auto folder = PrivateFolder(name_);
-        if (!folder)
-            return RunAlone("no private folder for the name");
+        if (!folder) return RunAlone("no private folder for the name");
         const std::string tag = SessionTag();
         socketPath_ = *folder + "/" + name_ + (tag.empty() ? "" : "-" + tag);
         sockaddr_un address;
-        if (!FillAddress(socketPath_, address))
-            return RunAlone(socketPath_ + " is too long for a socket");
+        if (!FillAddress(socketPath_, address)) return RunAlone(socketPath_ + " is too long for a socket");
 
         const std::string lockPath = socketPath_ + ".lock";
         lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (lockFd_ < 0)
-            return RunAlone("cannot open " + lockPath + ": " + Errno());
+        if (lockFd_ < 0) return RunAlone("cannot open " + lockPath + ": " + Errno());
         if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
             const bool held = errno == EWOULDBLOCK;
-            if (!held)
-                return RunAlone("cannot lock " + lockPath + ": " + Errno());
+            if (!held) return RunAlone("cannot lock " + lockPath + ": " + Errno());
             ::close(lockFd_);
             lockFd_ = -1;
             AskHolderToRaise(address);
@@ -153,16 +137,14 @@ public:
 private:
     // The name cannot be had for a reason other than another copy: run as
     // the first copy, as a failed mutex would.
-    bool RunAlone(const std::string& why)
-    {
+    bool RunAlone(const std::string& why) {
         Log(why + "; running without the single-instance test");
         return true;
     }
 
     // Connects and sends the request without waiting for any answer, so a
     // first copy that hangs cannot hang this one.
-    void AskHolderToRaise(const sockaddr_un& address)
-    {
+    void AskHolderToRaise(const sockaddr_un& address) {
         const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
         for (;;) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -173,8 +155,8 @@ private:
             int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
             if (result != 0 && errno == EINPROGRESS) {
                 pollfd wait{fd, POLLOUT, 0};
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now());
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 result = ::poll(&wait, 1, std::max<int>(0, static_cast<int>(left.count()))) == 1 ? 0 : -1;
             }
             if (result == 0) {
@@ -196,15 +178,13 @@ private:
         }
     }
 
-    void Listen(const sockaddr_un& address)
-    {
-        ::unlink(socketPath_.c_str()); // left by a copy that ended without cleaning up
+    void Listen(const sockaddr_un& address) {
+        ::unlink(socketPath_.c_str());  // left by a copy that ended without cleaning up
         listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
             ::listen(listenFd_, kBacklog) != 0) {
             Log("cannot listen on " + socketPath_ + ": " + Errno() + "; later copies will not reach this one");
-            if (listenFd_ >= 0)
-                ::close(listenFd_);
+            if (listenFd_ >= 0) ::close(listenFd_);
             listenFd_ = -1;
             return;
         }
@@ -214,32 +194,29 @@ private:
 
     // Never ends the listening: a connection that cannot be taken now is
     // taken after a rest.
-    void AcceptAll()
-    {
+    void AcceptAll() {
         for (;;) {
             const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd >= 0) {
                 Serve(fd);
                 continue;
             }
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
+            if (errno == EINTR || errno == ECONNABORTED) continue;
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
                 listener_->setEnabled(false);
                 QTimer::singleShot(kAcceptRestMs, listener_.get(), [this] { listener_->setEnabled(true); });
             }
-            return; // EAGAIN: all taken
+            return;  // EAGAIN: all taken
         }
     }
 
     struct Peer {
         int fd;
         std::string request;
-        std::unique_ptr<QSocketNotifier> notifier; // with its time-out as child
+        std::unique_ptr<QSocketNotifier> notifier;  // with its time-out as child
     };
 
-    void Serve(int fd)
-    {
+    void Serve(int fd) {
         // Only this user reaches the folder; the kernel's word on the peer
         // keeps it that way should the folder's rights ever be wider.
         ucred peer{};
@@ -248,9 +225,8 @@ private:
             ::close(fd);
             return;
         }
-        retired_.clear(); // not inside any of their slots here
-        if (peers_.size() >= kMaxPeers)
-            Drop(peers_.begin());
+        retired_.clear();  // not inside any of their slots here
+        if (peers_.size() >= kMaxPeers) Drop(peers_.begin());
         auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         auto* timeout = new QTimer(notifier.get());
         timeout->setSingleShot(true);
@@ -264,30 +240,23 @@ private:
         Read(it);
     }
 
-    void Read(std::list<Peer>::iterator it)
-    {
+    void Read(std::list<Peer>::iterator it) {
         char buffer[kMaxRequestBytes];
         const ssize_t n = ::read(it->fd, buffer, kMaxRequestBytes - it->request.size());
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            return;
-        if (n > 0)
-            it->request.append(buffer, static_cast<size_t>(n));
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+        if (n > 0) it->request.append(buffer, static_cast<size_t>(n));
         const bool complete = it->request.find('\n') != std::string::npos;
-        if (!complete && n > 0 && it->request.size() < kMaxRequestBytes)
-            return;
+        if (!complete && n > 0 && it->request.size() < kMaxRequestBytes) return;
         const bool raise = it->request == kRaiseRequest;
         Drop(it);
-        if (raise && OnRaiseRequest)
-            OnRaiseRequest();
+        if (raise && OnRaiseRequest) OnRaiseRequest();
     }
 
-    void Drop(std::list<Peer>::iterator it)
-    {
+    void Drop(std::list<Peer>::iterator it) {
         // The notifier or its time-out may be the sender of the running
         // slot: it is deleted at the next connection or at the end.
         it->notifier->setEnabled(false);
-        for (QTimer* timeout : it->notifier->findChildren<QTimer*>())
-            timeout->stop();
+        for (QTimer* timeout : it->notifier->findChildren<QTimer*>()) timeout->stop();
         retired_.push_back(std::move(it->notifier));
         ::close(it->fd);
         peers_.erase(it);
@@ -302,9 +271,8 @@ private:
     std::vector<std::unique_ptr<QSocketNotifier>> retired_;
 };
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<ISingleInstance> CreateSingleInstance(const AnsiString& name)
-{
+std::unique_ptr<ISingleInstance> CreateSingleInstance(const AnsiString& name) {
     return std::make_unique<SocketSingleInstance>(name);
 }

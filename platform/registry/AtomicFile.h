@@ -2,8 +2,8 @@
 // Replacing a file so that readers and a crash see either the old file or
 // the new one, never a part; used for the hive and the autostart entry.
 // Platform-internal.
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace atomic_file {
 

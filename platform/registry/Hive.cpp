@@ -120,7 +120,8 @@ std::string ReadQuoted(std::string_view s, std::size_t& pos) {
             if (pos + 1 >= s.size()) break;
             const char e = s[++pos];
             if (e != '\\' && e != '"')
-                throw LineError{std::string("unknown escape \\") + e + " in a quoted text (write \\\\ for a backslash)"};
+                throw LineError{std::string("unknown escape \\") + e +
+                                " in a quoted text (write \\\\ for a backslash)"};
             out += e;
             continue;
         }
@@ -242,7 +243,8 @@ std::uint32_t DwordOf(const std::string& bytes) {
 }
 
 std::string FoldName(const std::string& name) {
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii) {
         const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
         // Only well-formed UTF-8 gets full case folding; other bytes are kept as they are.
@@ -310,9 +312,7 @@ const Key* Hive::FindKey(const std::string& path) const {
     return key;
 }
 
-Key* Hive::FindKey(const std::string& path) {
-    return const_cast<Key*>(static_cast<const Hive*>(this)->FindKey(path));
-}
+Key* Hive::FindKey(const std::string& path) { return const_cast<Key*>(static_cast<const Hive*>(this)->FindKey(path)); }
 
 Key& Hive::CreateKey(const std::string& path) {
     std::size_t at = 0;

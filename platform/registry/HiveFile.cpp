@@ -79,9 +79,7 @@ public:
     }
 
 private:
-    void Fail() {
-        reason_ = errno == EWOULDBLOCK ? "still held by another writer" : std::strerror(errno);
-    }
+    void Fail() { reason_ = errno == EWOULDBLOCK ? "still held by another writer" : std::strerror(errno); }
     std::string path_;
     std::string reason_;
     int fd_ = -1;

@@ -65,8 +65,7 @@ bool TRegistry::KeyExists(const AnsiString& key) {
 bool TRegistry::OpenKey(const AnsiString& key, bool canCreate) {
     AnsiString path;
     if (!HiveOf(root_) || !Resolve(key, path)) return false;
-    const bool ok = KeyExists("\\" + path) ||
-                    (canCreate && ChangeKey(root_, path, [](hive::Key&) { return true; }));
+    const bool ok = KeyExists("\\" + path) || (canCreate && ChangeKey(root_, path, [](hive::Key&) { return true; }));
     if (ok) {
         open_ = true;
         path_ = path;

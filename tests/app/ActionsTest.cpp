@@ -43,30 +43,41 @@ Calls Expected(const Options& o) {
         return a;
     };
     switch (o.action) {
-    case Action::Reboot:
-        if (o.force) return join(join({"SetRealtimePriority"}, privilege("Reboot")), {"InitiateSystemShutdown(force=1,reboot=1)"});
-        return join(join({"SetRealtimePriority"}, privilege("Reboot")), granted ? Calls{"ExitWindowsEx(2)"} : Calls{});
-    case Action::Vuvuviro:
-        if (!o.force) return join(join({"SetRealtimePriority"}, privilege("PowerOff")), granted ? Calls{"ExitWindowsEx(8)"} : Calls{});
-        if (o.version == Version::Nt50)
-            return join(join({"GetVersionEx", "SetRealtimePriority"}, privilege("PowerOff")), granted ? Calls{"ExitWindowsEx(12)"} : Calls{});
-        return join(join({"GetVersionEx", "SetRealtimePriority"}, privilege("PowerOff")), {"InitiateSystemShutdown(force=1,reboot=0)"});
-    case Action::Suspend:
-        return join(privilege(o.hibernate ? "Hibernate" : "Suspend"),
-                    granted ? Calls{Format("SetSystemPowerState(suspend=%d,force=%d)", int(!o.hibernate), int(o.force))} : Calls{});
-    case Action::Lock: return {"LockWorkStation"};
-    case Action::Logoff: return join(privilege("Logoff"), granted ? Calls{o.force ? "ExitWindowsEx(4)" : "ExitWindowsEx(0)"} : Calls{});
+        case Action::Reboot:
+            if (o.force)
+                return join(join({"SetRealtimePriority"}, privilege("Reboot")),
+                            {"InitiateSystemShutdown(force=1,reboot=1)"});
+            return join(join({"SetRealtimePriority"}, privilege("Reboot")),
+                        granted ? Calls{"ExitWindowsEx(2)"} : Calls{});
+        case Action::Vuvuviro:
+            if (!o.force)
+                return join(join({"SetRealtimePriority"}, privilege("PowerOff")),
+                            granted ? Calls{"ExitWindowsEx(8)"} : Calls{});
+            if (o.version == Version::Nt50)
+                return join(join({"GetVersionEx", "SetRealtimePriority"}, privilege("PowerOff")),
+                            granted ? Calls{"ExitWindowsEx(12)"} : Calls{});
+            return join(join({"GetVersionEx", "SetRealtimePriority"}, privilege("PowerOff")),
+                        {"InitiateSystemShutdown(force=1,reboot=0)"});
+        case Action::Suspend:
+            return join(privilege(o.hibernate ? "Hibernate" : "Suspend"),
+                        granted
+                            ? Calls{Format("SetSystemPowerState(suspend=%d,force=%d)", int(!o.hibernate), int(o.force))}
+                            : Calls{});
+        case Action::Lock: return {"LockWorkStation"};
+        case Action::Logoff:
+            return join(privilege("Logoff"),
+                        granted ? Calls{o.force ? "ExitWindowsEx(4)" : "ExitWindowsEx(0)"} : Calls{});
     }
     return {};
 }
 
 void Press(Action a) {
     switch (a) {
-    case Action::Reboot: Form1->SpeedButton2Click(nullptr); break;
-    case Action::Vuvuviro: Form1->SpeedButton1Click(nullptr); break;
-    case Action::Suspend: Form1->SpeedButton4Click(nullptr); break;
-    case Action::Lock: Form1->SpeedButton5Click(nullptr); break;
-    case Action::Logoff: Form1->SpeedButton3Click(nullptr); break;
+        case Action::Reboot: Form1->SpeedButton2Click(nullptr); break;
+        case Action::Vuvuviro: Form1->SpeedButton1Click(nullptr); break;
+        case Action::Suspend: Form1->SpeedButton4Click(nullptr); break;
+        case Action::Lock: Form1->SpeedButton5Click(nullptr); break;
+        case Action::Logoff: Form1->SpeedButton3Click(nullptr); break;
     }
 }
 }  // namespace
@@ -82,7 +93,7 @@ protected:
         Form2->CheckBox3->SetChecked(false);
         Form2->CheckBox4->SetChecked(o.force);
         Form2->CheckBox5->SetChecked(o.hibernate);
-        os_.Version = o.version == Version::Nt50 ? RecordingExitServices::Nt50
+        os_.Version = o.version == Version::Nt50   ? RecordingExitServices::Nt50
                       : o.version == Version::Nt51 ? RecordingExitServices::Nt51
                                                    : RecordingExitServices::Win9x;
         os_.PrivilegeResult = o.privileged;
@@ -99,8 +110,9 @@ TEST_F(ExitActions, WholeDecisionTable) {
                         const Options o{a, force, hibernate, v, privileged};
                         Set(o);
                         Press(a);
-                        EXPECT_EQ(os_.Calls, Expected(o)) << "action " << int(a) << " force " << force << " hibernate " << hibernate
-                                                          << " version " << int(v) << " privileged " << privileged;
+                        EXPECT_EQ(os_.Calls, Expected(o))
+                            << "action " << int(a) << " force " << force << " hibernate " << hibernate << " version "
+                            << int(v) << " privileged " << privileged;
                     }
 }
 
@@ -186,11 +198,11 @@ Texts LogindExpected(const LogindCase& c) {
         return calls;
     };
     switch (c.action) {
-    case Action::Reboot: return power("Reboot", c.force);
-    case Action::Vuvuviro: return power("PowerOff", c.force);
-    case Action::Suspend: return power(c.hibernate ? "Hibernate" : "Suspend", false);
-    case Action::Lock: return {session, "LockSession(c1)"};
-    case Action::Logoff: return {session, "TerminateSession(c1)"};
+        case Action::Reboot: return power("Reboot", c.force);
+        case Action::Vuvuviro: return power("PowerOff", c.force);
+        case Action::Suspend: return power(c.hibernate ? "Hibernate" : "Suspend", false);
+        case Action::Lock: return {session, "LockSession(c1)"};
+        case Action::Logoff: return {session, "TerminateSession(c1)"};
     }
     return {};
 }
@@ -207,7 +219,8 @@ TEST_F(ExitActions, EveryActionWithEveryCanAnswerOnTheLogindMock) {
             for (bool hibernate : {false, true})
                 for (const char* answer : {"yes", "challenge", "no", "na"}) {
                     const LogindCase c{a, force, hibernate, answer};
-                    for (const char* query : {"CanReboot", "CanPowerOff", "CanSuspend", "CanHibernate"}) bus.SetCan(query, answer);
+                    for (const char* query : {"CanReboot", "CanPowerOff", "CanSuspend", "CanHibernate"})
+                        bus.SetCan(query, answer);
                     bus.ClearCalls();
                     Form2->CheckBox4->SetChecked(force);
                     Form2->CheckBox5->SetChecked(hibernate);
@@ -217,8 +230,8 @@ TEST_F(ExitActions, EveryActionWithEveryCanAnswerOnTheLogindMock) {
                         Pump();
                         QThread::msleep(2);
                     }
-                    EXPECT_EQ(bus.Calls(), LogindExpected(c)) << "action " << int(a) << " force " << force << " hibernate " << hibernate
-                                                              << " answer " << answer;
+                    EXPECT_EQ(bus.Calls(), LogindExpected(c)) << "action " << int(a) << " force " << force
+                                                              << " hibernate " << hibernate << " answer " << answer;
                 }
     AppServices().Exit = &os_;
 }

@@ -36,8 +36,10 @@ TEST(SlideGeometry, EachTaskbarEdge) {
     for (const auto& c : cases) {
         const TSlideGeometry g = ComputeSlideGeometry(469, 69, c.screen);
         const TSlideGeometry& e = c.expected;
-        EXPECT_EQ(std::vector<int>({g.HiddenLeft, g.HiddenTop, g.ShownLeft, g.ShownTop, g.InStepX, g.InStepY, g.OutStepX, g.OutStepY}),
-                  std::vector<int>({e.HiddenLeft, e.HiddenTop, e.ShownLeft, e.ShownTop, e.InStepX, e.InStepY, e.OutStepX, e.OutStepY}))
+        EXPECT_EQ(std::vector<int>({g.HiddenLeft, g.HiddenTop, g.ShownLeft, g.ShownTop, g.InStepX, g.InStepY,
+                                    g.OutStepX, g.OutStepY}),
+                  std::vector<int>({e.HiddenLeft, e.HiddenTop, e.ShownLeft, e.ShownTop, e.InStepX, e.InStepY,
+                                    e.OutStepX, e.OutStepY}))
             << c.name;
     }
 }

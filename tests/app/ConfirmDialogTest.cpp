@@ -25,7 +25,8 @@ TEST_F(ConfirmDialog, CountdownConfirmsAfterHundredTicks) {
     EXPECT_EQ(PicturesShown(), (std::vector<bool>{false, true, false, false, false}));
     EXPECT_TRUE(Form3->Cancelled);
     EXPECT_TRUE(Form3->Timer1->Enabled());
-    const std::pair<int, const char*> labels[] = {{1, "10"}, {9, "10"}, {10, "9"}, {19, "9"}, {90, "1"}, {99, "1"}, {100, "0"}};
+    const std::pair<int, const char*> labels[] = {{1, "10"}, {9, "10"}, {10, "9"}, {19, "9"},
+                                                  {90, "1"}, {99, "1"}, {100, "0"}};
     int ticks = 0;
     for (const auto& [after, text] : labels) {
         while (ticks < after) {
@@ -46,8 +47,7 @@ TEST_F(ConfirmDialog, EscCancelAndCloseBoxCancel) {
             char key = 27;
             Form3->FormKeyPress(nullptr, key);
         },
-        [] { Form3->Button2Click(nullptr); },
-        [] { Form3->Widget()->close(); },  // the window's close box
+        [] { Form3->Button2Click(nullptr); }, [] { Form3->Widget()->close(); },  // the window's close box
     };
     for (const auto& close : ways) {
         ShowFor(0);

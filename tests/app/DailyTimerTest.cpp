@@ -13,7 +13,9 @@ public:
     std::vector<bool> TimerDrivenAtCall;
     TOsVersionInfo GetVersionEx() override { return inner_.GetVersionEx(); }
     void SetRealtimePriority() override { inner_.SetRealtimePriority(); }
-    void EnableShutdownPrivilege(TShutdownRight r, std::function<void(bool)> then) override { inner_.EnableShutdownPrivilege(r, std::move(then)); }
+    void EnableShutdownPrivilege(TShutdownRight r, std::function<void(bool)> then) override {
+        inner_.EnableShutdownPrivilege(r, std::move(then));
+    }
     void ExitWindowsEx(unsigned flags) override {
         Watch();
         inner_.ExitWindowsEx(flags);
@@ -181,6 +183,7 @@ TEST_F(DailyTimer, RunsAtMostOncePerDayAndMinuteWhateverTheClockDoes) {
         const char* time;
         std::vector<Stretch> ticks;
         int runs;
+        // clang-format off
     } cases[] = {
         {"stepped back 1 s after the action", "22:30",
          {{{1, 22, 29, 59, 0}, {1, 22, 30, 0, 500}}, {{1, 22, 29, 59, 500}, {1, 22, 30, 2, 0}}}, 1},
@@ -199,6 +202,7 @@ TEST_F(DailyTimer, RunsAtMostOncePerDayAndMinuteWhateverTheClockDoes) {
         {"past midnight, 00:00 of the new day", "00:00",
          {{{1, 23, 59, 59, 0}, {2, 0, 0, 1, 0}}, {{2, 23, 59, 59, 0}, {3, 0, 0, 1, 0}}}, 2},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Store({{"confirmtimer", "0"}, {"time", c.time}});
         os_.Calls.clear();

@@ -86,7 +86,8 @@ TEST_F(Lifetime, CloseProgramWithTheBarVisibleSlidesOut) {
 TEST_F(Lifetime, TrayMenuItemsInOrder) {
     std::vector<AnsiString> captions;
     for (int i = 0; i < Form1->PopupMenu1->Count(); ++i) captions.push_back(Form1->PopupMenu1->Items(i)->Caption());
-    EXPECT_EQ(captions, (std::vector<AnsiString>{"&Show Vuvuviromenu", "Show S&ettings", "-", "&Timer active", "-", "&Close Program"}));
+    EXPECT_EQ(captions, (std::vector<AnsiString>{"&Show Vuvuviromenu", "Show S&ettings", "-", "&Timer active", "-",
+                                                 "&Close Program"}));
     EXPECT_EQ(Form1->CoolTrayIcon1->Hint(), "Varnell Vuvuviro 1.21");
 }
 

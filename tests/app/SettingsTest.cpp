@@ -69,7 +69,7 @@ TEST_F(Settings, FirstStartWritesTheResetValuesAndClearsAutostart) {
     TouchAutostart();
     Load();
     const std::vector<std::pair<AnsiString, AnsiString>> expected = {
-        {"noreset", "1"}, {"forced", "1"},    {"timerenabled", "0"}, {"confirmdialog", "0"},     {"time", "00:00"},
+        {"noreset", "1"}, {"forced", "1"},    {"timerenabled", "0"}, {"confirmdialog", "0"},    {"time", "00:00"},
         {"action", "0"},  {"hibernate", "0"}, {"confirmtimer", "1"}, {"autodisabletimer", "0"},
     };
     EXPECT_EQ(StoredValues(HiveText()), expected);
@@ -82,7 +82,8 @@ TEST_F(Settings, FirstStartWritesTheResetValuesAndClearsAutostart) {
     EXPECT_FALSE(Form2->CheckBox6->Checked());
     EXPECT_FALSE(Form2->CheckBox2->Checked());
     EXPECT_EQ(Form2->Edit1->Text(), "00:00");
-    for (TRadioButton* r : {Form2->RadioButton1, Form2->RadioButton2, Form2->RadioButton3, Form2->RadioButton4, Form2->RadioButton5})
+    for (TRadioButton* r :
+         {Form2->RadioButton1, Form2->RadioButton2, Form2->RadioButton3, Form2->RadioButton4, Form2->RadioButton5})
         EXPECT_FALSE(r->Checked());
     EXPECT_FALSE(Form2->AutoTimer->Enabled());
     EXPECT_FALSE(Form1->ActivateTimer1->Checked());
@@ -132,7 +133,8 @@ TEST_F(Settings, StoredActionNumber) {
 TEST_F(Settings, TimeChangeNormalises) {
     const struct {
         const char *h, *m, *edit1;
-    } cases[] = {{"7", "", "07:00"}, {"25", "99", "25:99"}, {"ab", "5", "00:05"}, {"-5", "0", "-5:00"}, {"", "", "00:00"}};
+    } cases[] = {
+        {"7", "", "07:00"}, {"25", "99", "25:99"}, {"ab", "5", "00:05"}, {"-5", "0", "-5:00"}, {"", "", "00:00"}};
     for (const auto& c : cases) {
         Form2->Edit2->SetText(c.h);
         Form2->Edit3->SetText(c.m);
@@ -157,13 +159,15 @@ TEST_F(Settings, UncheckingTheTimerDisablesItsControls) {
     Form2->CheckBox1->SetChecked(true);
     Form2->CheckBox1Click(nullptr);
     Form2->CheckBox2->SetChecked(true);
-    for (TControl* c : std::initializer_list<TControl*>{Form2->RadioButton1, Form2->RadioButton5, Form2->Edit2, Form2->Edit3, Form2->CheckBox2})
+    for (TControl* c : std::initializer_list<TControl*>{Form2->RadioButton1, Form2->RadioButton5, Form2->Edit2,
+                                                        Form2->Edit3, Form2->CheckBox2})
         EXPECT_TRUE(c->Enabled());
     EXPECT_EQ(Form2->Edit2->Color(), clWindow);
     Form2->CheckBox1->SetChecked(false);
     Form2->CheckBox1Click(nullptr);
-    for (TControl* c : std::initializer_list<TControl*>{Form2->RadioButton1, Form2->RadioButton2, Form2->RadioButton3, Form2->RadioButton4,
-                                                      Form2->RadioButton5, Form2->Edit1, Form2->Edit2, Form2->Edit3, Form2->CheckBox2})
+    for (TControl* c : std::initializer_list<TControl*>{Form2->RadioButton1, Form2->RadioButton2, Form2->RadioButton3,
+                                                        Form2->RadioButton4, Form2->RadioButton5, Form2->Edit1,
+                                                        Form2->Edit2, Form2->Edit3, Form2->CheckBox2})
         EXPECT_FALSE(c->Enabled());
     for (TEdit* e : {Form2->Edit1, Form2->Edit2, Form2->Edit3}) EXPECT_EQ(e->Color(), clBtnFace);
     EXPECT_FALSE(Form2->CheckBox2->Checked());
@@ -226,7 +230,8 @@ TEST_F(Settings, OkOnAFullDiskShowsTheErrorAndKeepsEveryStoredValue) {
     SmallTmpfs disk(config_.path().toStdString() + "/registry", 64);
     if (!disk.Failure().empty()) GTEST_SKIP() << disk.Failure();
     Load();
-    for (const auto& [name, value] : {std::pair{"timerenabled", "1"}, {"time", "22:30"}, {"action", "2"}}) WriteValue(name, value);
+    for (const auto& [name, value] : {std::pair{"timerenabled", "1"}, {"time", "22:30"}, {"action", "2"}})
+        WriteValue(name, value);
     Load();
     const AnsiString before = HiveText();
     disk.Fill();
@@ -252,17 +257,19 @@ TEST_F(Settings, OkOnAFullDiskShowsTheErrorAndKeepsEveryStoredValue) {
 }
 
 TEST_F(Settings, AutostartEntryParsesBackToTheProgramPath) {
-    const AnsiString paths[] = {"/usr/bin/DErerevov", "/opt/Varnell Tools/DErerevov", "/tmp/we\"ird $dir\\x/100%/DErerevov"};
+    const AnsiString paths[] = {"/usr/bin/DErerevov", "/opt/Varnell Tools/DErerevov",
+                                "/tmp/we\"ird $dir\\x/100%/DErerevov"};
     for (const auto& path : paths) {
         AppServices().ProgramPath = [path] { return path; };
         SetAutostart();
         ASSERT_TRUE(AutostartExists());
         // Parse it as GLib-based launchers do: key file, then the Exec rules.
-        const AnsiString cmd = "/usr/bin/python3 -c \"import sys; from gi.repository import GLib; k=GLib.KeyFile(); "
-                               "k.load_from_file(sys.argv[1], 0); "
-                               "a=GLib.shell_parse_argv(k.get_string('Desktop Entry','Exec').replace('%%','%'))[1]; "
-                               "sys.stdout.write(a[0] if len(a)==1 else 'SPLIT')\" '" +
-                               AutostartPath() + "'";
+        const AnsiString cmd =
+            "/usr/bin/python3 -c \"import sys; from gi.repository import GLib; k=GLib.KeyFile(); "
+            "k.load_from_file(sys.argv[1], 0); "
+            "a=GLib.shell_parse_argv(k.get_string('Desktop Entry','Exec').replace('%%','%'))[1]; "
+            "sys.stdout.write(a[0] if len(a)==1 else 'SPLIT')\" '" +
+            AutostartPath() + "'";
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);
         char buf[512] = {};

@@ -195,7 +195,7 @@ TEST_F(DarkPalette, ConfirmationDialogKeepsItsLookAndItsTextReadable) {
         EXPECT_GE(ratio, 4.5) << "percent text at position " << position;
     }
     const QImage full = Grab(bar->Widget());
-    EXPECT_EQ(full.pixel(1, 8), 0xFF000000u);  // black at the left end
+    EXPECT_EQ(full.pixel(1, 8), 0xFF000000u);           // black at the left end
     EXPECT_EQ(full.pixel(full.width() - 2, 8), kNavy);  // navy at the right end
     Form3->Hide();
 }

@@ -6,9 +6,7 @@
 
 #include "platform/core/System.h"
 
-inline AnsiString Fixture(const char* name) {
-    return AnsiString(HTML_FIXTURES) + "/" + name;
-}
+inline AnsiString Fixture(const char* name) { return AnsiString(HTML_FIXTURES) + "/" + name; }
 
 // A file in a directory of its own below the system's temporary directory,
 // removed with the object.

@@ -27,16 +27,14 @@ const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
 constexpr int kStartTimeoutMs = 20000;
 constexpr int kCallsTimeoutMs = 5000;
 
-[[noreturn]] void Abort(const std::string& why)
-{
+[[noreturn]] void Abort(const std::string& why) {
     std::fprintf(stderr, "\n*** MockLogindBus SAFETY STOP: %s ***\n", why.c_str());
     std::fflush(stderr);
     std::abort();
 }
 
-QDBusMessage CallOrAbort(const QDBusConnection& bus, const QString& service, const QString& path,
-                         const QString& iface, const QString& method, const QVariantList& args)
-{
+QDBusMessage CallOrAbort(const QDBusConnection& bus, const QString& service, const QString& path, const QString& iface,
+                         const QString& method, const QVariantList& args) {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, iface, method);
     call.setArguments(args);
     QDBusMessage reply = bus.call(call);
@@ -45,18 +43,15 @@ QDBusMessage CallOrAbort(const QDBusConnection& bus, const QString& service, con
     return reply;
 }
 
-std::string FormatValue(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? "true" : "false";
+std::string FormatValue(const QVariant& value) {
+    if (value.typeId() == QMetaType::Bool) return value.toBool() ? "true" : "false";
     if (value.canConvert<QDBusObjectPath>() && value.typeId() == qMetaTypeId<QDBusObjectPath>())
         return value.value<QDBusObjectPath>().path().toStdString();
     return value.toString().toStdString();
 }
 
 // GetCalls gives a(tsav): time, method, arguments.
-std::vector<std::string> ParseCalls(const QDBusMessage& reply)
-{
+std::vector<std::string> ParseCalls(const QDBusMessage& reply) {
     std::vector<std::string> calls;
     const auto arg = reply.arguments().at(0).value<QDBusArgument>();
     arg.beginArray();
@@ -80,36 +75,29 @@ std::vector<std::string> ParseCalls(const QDBusMessage& reply)
     return calls;
 }
 
-std::string Joined(const std::vector<std::string>& calls)
-{
+std::string Joined(const std::vector<std::string>& calls) {
     std::string text;
-    for (const auto& call : calls)
-        text += call + " ";
+    for (const auto& call : calls) text += call + " ";
     return text;
 }
 
-} // namespace
+}  // namespace
 
-void RequirePrivateSystemBus(const std::string& expected)
-{
+void RequirePrivateSystemBus(const std::string& expected) {
     const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-    if (!address || !*address)
-        Abort("DBUS_SYSTEM_BUS_ADDRESS is unset: a power call would reach the real logind");
+    if (!address || !*address) Abort("DBUS_SYSTEM_BUS_ADDRESS is unset: a power call would reach the real logind");
     const std::string text = address;
     for (const char* real : {"/run/dbus/system_bus_socket", "/var/run/dbus/system_bus_socket"})
         if (text.find(real) != std::string::npos)
             Abort("DBUS_SYSTEM_BUS_ADDRESS is the machine's system bus (" + text + ")");
-    if (text != expected)
-        Abort("DBUS_SYSTEM_BUS_ADDRESS is " + text + ", not the private bus " + expected);
+    if (text != expected) Abort("DBUS_SYSTEM_BUS_ADDRESS is " + text + ", not the private bus " + expected);
 }
 
-MockLogindBus::MockLogindBus(Options options)
-{
+MockLogindBus::MockLogindBus(Options options) {
     QStringList args{QStringLiteral(VUVUVIRO_PRIVATE_BUS_PY), QStringLiteral("serve")};
     if (!options.SessionServices.empty()) {
         QStringList specs;
-        for (const auto& spec : options.SessionServices)
-            specs << QString::fromStdString(spec);
+        for (const auto& spec : options.SessionServices) specs << QString::fromStdString(spec);
         args << QStringLiteral("--services") << specs.join(QLatin1Char(','));
     }
     helper_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -139,10 +127,8 @@ MockLogindBus::MockLogindBus(Options options)
     RequireMockOwnsLogind();
 }
 
-MockLogindBus::~MockLogindBus()
-{
-    for (int fd : inhibitorFds_)
-        ::close(fd);
+MockLogindBus::~MockLogindBus() {
+    for (int fd : inhibitorFds_) ::close(fd);
     QDBusConnection::disconnectFromBus(systemName_);
     QDBusConnection::disconnectFromBus(sessionName_);
     helper_.closeWriteChannel();
@@ -152,43 +138,32 @@ MockLogindBus::~MockLogindBus()
     }
 }
 
-QDBusConnection MockLogindBus::System() const
-{
-    return QDBusConnection(systemName_);
-}
+QDBusConnection MockLogindBus::System() const { return QDBusConnection(systemName_); }
 
-QDBusConnection MockLogindBus::PowerBus() const
-{
+QDBusConnection MockLogindBus::PowerBus() const {
     RequirePrivateSystemBus(systemAddress_.toStdString());
     RequireMockOwnsLogind();
     return System();
 }
 
-QDBusConnection MockLogindBus::SessionBus() const
-{
-    return QDBusConnection(sessionName_);
-}
+QDBusConnection MockLogindBus::SessionBus() const { return QDBusConnection(sessionName_); }
 
-void MockLogindBus::RequireMockOwnsLogind() const
-{
+void MockLogindBus::RequireMockOwnsLogind() const {
     const QDBusReply<uint> owner = System().interface()->servicePid(kLogind);
     if (!owner.isValid() || static_cast<qint64>(owner.value()) != logindPid_)
         Abort("org.freedesktop.login1 on the private bus does not belong to the mock (PID " +
               std::to_string(logindPid_) + ")");
 }
 
-std::vector<std::string> MockLogindBus::Calls() const
-{
+std::vector<std::string> MockLogindBus::Calls() const {
     return ParseCalls(CallOrAbort(System(), kLogind, kLogindPath, kMock, QStringLiteral("GetCalls"), {}));
 }
 
-std::vector<std::string> MockLogindBus::WaitForCalls(size_t count) const
-{
+std::vector<std::string> MockLogindBus::WaitForCalls(size_t count) const {
     QDeadlineTimer deadline(kCallsTimeoutMs);
     for (;;) {
         auto calls = Calls();
-        if (calls.size() >= count)
-            return calls;
+        if (calls.size() >= count) return calls;
         if (deadline.hasExpired()) {
             std::fprintf(stderr, "waited in vain for %zu mock calls, have: %s\n", count, Joined(calls).c_str());
             return calls;
@@ -197,16 +172,13 @@ std::vector<std::string> MockLogindBus::WaitForCalls(size_t count) const
     }
 }
 
-void MockLogindBus::ClearCalls() const
-{
+void MockLogindBus::ClearCalls() const {
     CallOrAbort(System(), kLogind, kLogindPath, kMock, QStringLiteral("ClearCalls"), {});
 }
 
-std::vector<std::string> MockLogindBus::SessionServiceCalls() const
-{
+std::vector<std::string> MockLogindBus::SessionServiceCalls() const {
     std::vector<std::string> calls;
-    if (servicesName_.isEmpty())
-        return calls;
+    if (servicesName_.isEmpty()) return calls;
     const QDBusMessage reply = CallOrAbort(SessionBus(), servicesName_, QStringLiteral("/org/vuvuviro/Recorder"),
                                            QStringLiteral("org.vuvuviro.Recorder"), QStringLiteral("GetCalls"), {});
     // a(ds): seconds since the start, the call as text.
@@ -224,33 +196,27 @@ std::vector<std::string> MockLogindBus::SessionServiceCalls() const
     return calls;
 }
 
-void MockLogindBus::AddMethod(const QString& name, const QString& in, const QString& out,
-                              const QString& code) const
-{
+void MockLogindBus::AddMethod(const QString& name, const QString& in, const QString& out, const QString& code) const {
     CallOrAbort(System(), kLogind, kLogindPath, kMock, QStringLiteral("AddMethod"), {kManager, name, in, out, code});
 }
 
-void MockLogindBus::SetCan(const QString& query, const QString& answer) const
-{
+void MockLogindBus::SetCan(const QString& query, const QString& answer) const {
     AddMethod(query, QString(), QStringLiteral("s"), QStringLiteral("ret = '%1'").arg(answer));
 }
 
-void MockLogindBus::AddSession(const QString& id) const
-{
+void MockLogindBus::AddSession(const QString& id) const {
     CallOrAbort(System(), kLogind, kLogindPath, kMock, QStringLiteral("AddSession"),
                 {id, QStringLiteral("seat0"), static_cast<uint>(getuid()), QStringLiteral("user"), true});
     ClearCalls();
 }
 
 void MockLogindBus::SetProperty(const QString& path, const QString& iface, const QString& name,
-                                const QVariant& value) const
-{
+                                const QVariant& value) const {
     CallOrAbort(System(), kLogind, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
                 {iface, name, QVariant::fromValue(QDBusVariant(value))});
 }
 
-void MockLogindBus::Inhibit(const QString& what, const QString& mode)
-{
+void MockLogindBus::Inhibit(const QString& what, const QString& mode) {
     const QDBusMessage reply = CallOrAbort(System(), kLogind, kLogindPath, kManager, QStringLiteral("Inhibit"),
                                            {what, QStringLiteral("test"), QStringLiteral("holding"), mode});
     const auto fd = reply.arguments().at(0).value<QDBusUnixFileDescriptor>();

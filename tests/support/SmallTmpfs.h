@@ -4,9 +4,9 @@
 // it is never seen outside and goes away with the process whatever happens.
 // Mounting needs root with CAP_SYS_ADMIN; Failure() tells why it did not
 // work, for the skip message.
-#include <sys/mount.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,7 +25,8 @@ public:
         }
         const std::string options = "size=" + std::to_string(kib) + "k,mode=0700";
         if (mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-            failure_ = "cannot mount a small tmpfs (needs root with CAP_SYS_ADMIN): " + std::string(std::strerror(errno));
+            failure_ =
+                "cannot mount a small tmpfs (needs root with CAP_SYS_ADMIN): " + std::string(std::strerror(errno));
             return;
         }
         dir_ = dir;
@@ -44,10 +45,8 @@ public:
         const int fd = open(Filler().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (fd < 0) return;
         const std::string block(4096, 'x');
-        while (write(fd, block.data(), block.size()) > 0) {
-        }
-        while (write(fd, "x", 1) > 0) {
-        }
+        while (write(fd, block.data(), block.size()) > 0) {}
+        while (write(fd, "x", 1) > 0) {}
         close(fd);
     }
     void Free() const { std::filesystem::remove(Filler()); }

@@ -61,8 +61,13 @@ TEST_F(VBrFolderTest, OnlyATrailingSeparatorBeyondTheRootIsCut) {
         const char* chosen;
         const char* result;
     } cases[] = {
-        {"/", "/"},         {"//", "/"},      {"/tm", "/tm"},         {"/t", "/t"},
-        {"/tmp/", "/tmp"},  {"/tmp", "/tmp"}, {"/srv/data//", "/srv/data"},
+        {"/", "/"},
+        {"//", "/"},
+        {"/tm", "/tm"},
+        {"/t", "/t"},
+        {"/tmp/", "/tmp"},
+        {"/tmp", "/tmp"},
+        {"/srv/data//", "/srv/data"},
         {"/home/user/Data", "/home/user/Data"},
     };
     for (const auto& c : cases) {
@@ -77,8 +82,9 @@ TEST(AuxRegister, EachUnitPutsItsClassOnTheVarnellPage) {
     Vbrfolder::Register();
     const auto& palette = RegisteredComponents();
     for (const char* name : {"TVSnapShot", "TVEdit", "TVBrFolder"}) {
-        const bool found = std::any_of(palette.begin(), palette.end(),
-                                       [&](const TPaletteEntry& e) { return e.page == "Varnell" && e.className == name; });
+        const bool found = std::any_of(palette.begin(), palette.end(), [&](const TPaletteEntry& e) {
+            return e.page == "Varnell" && e.className == name;
+        });
         EXPECT_TRUE(found) << name;
     }
 }

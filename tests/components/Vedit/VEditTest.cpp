@@ -147,11 +147,11 @@ TEST_F(VEditTest, OnlySomeKeyReleasesStartACompletion) {
         Qt::Key key;
         bool completes;
     } cases[] = {
-        {Qt::Key_Backspace, false}, {Qt::Key_Delete, false}, {Qt::Key_Left, false},   {Qt::Key_Right, false},
-        {Qt::Key_Up, false},        {Qt::Key_Down, false},   {Qt::Key_Space, false},  {Qt::Key_Shift, false},
-        {Qt::Key_Return, false},    {Qt::Key_Home, false},   {Qt::Key_End, false},    {Qt::Key_Escape, false},
-        {Qt::Key_Insert, false},    {Qt::Key_PageUp, false}, {Qt::Key_F1, false},     {Qt::Key_F12, false},
-        {Qt::Key_Control, true},    {Qt::Key_Alt, true},     {Qt::Key_Tab, true},     {Qt::Key_A, true},
+        {Qt::Key_Backspace, false}, {Qt::Key_Delete, false}, {Qt::Key_Left, false},  {Qt::Key_Right, false},
+        {Qt::Key_Up, false},        {Qt::Key_Down, false},   {Qt::Key_Space, false}, {Qt::Key_Shift, false},
+        {Qt::Key_Return, false},    {Qt::Key_Home, false},   {Qt::Key_End, false},   {Qt::Key_Escape, false},
+        {Qt::Key_Insert, false},    {Qt::Key_PageUp, false}, {Qt::Key_F1, false},    {Qt::Key_F12, false},
+        {Qt::Key_Control, true},    {Qt::Key_Alt, true},     {Qt::Key_Tab, true},    {Qt::Key_A, true},
         {Qt::Key_Comma, true},
     };
     for (const auto& c : cases) {
@@ -162,7 +162,7 @@ TEST_F(VEditTest, OnlySomeKeyReleasesStartACompletion) {
 }
 
 TEST(VEditKeys, ExactlyTheThirtySixQuietCodes) {
-    const int quiet[] = {16, 13, 36, 8,  12, 20, 27, 32, 33, 34, 35,  37,  38,  39,  40,  41,  42,  43,
+    const int quiet[] = {16, 13, 36, 8,  12, 20, 27,  32,  33,  34,  35,  37,  38,  39,  40,  41,  42,  43,
                          44, 45, 46, 91, 92, 93, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123};
     int count = 0;
     for (int key = 0; key < 256; ++key) {

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <thread>
 
-#include "tests/components/Vparser/ParserTestSupport.h"
 #include "components/Vgraphics/VParser.h"
 #include "components/Vgraphics/Vgraphics.h"
 #include "components/Vparser/Vparser.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "tests/components/Vparser/ParserTestSupport.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST_F(VgraphicsTest, WorldToDevice) {
     EXPECT_EQ(TVGraphics::UmrechnenY(1e30L, 480, -10, 10), INT_MIN + 1);
     EXPECT_EQ(TVGraphics::UmrechnenY(-1e30L, 480, -10, 10), INT_MAX);
     EXPECT_EQ(TVGraphics::UmrechnenX(HUGE_VALL, 640, -10, 10), INT_MAX);
-    EXPECT_EQ(TVGraphics::UmrechnenY(-89478485.0L, 480, -10, 10), INT_MAX);  // 2147483880: just beyond
+    EXPECT_EQ(TVGraphics::UmrechnenY(-89478485.0L, 480, -10, 10), INT_MAX);     // 2147483880: just beyond
     EXPECT_EQ(TVGraphics::UmrechnenY(-89478475.0L, 480, -10, 10), 2147483640);  // just within
     EXPECT_THROW(TVGraphics::UmrechnenY(std::nanl(""), 480, -10, 10), EInvalidOp);
 }

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 struct ScanCase {
     const char* name;
     const char* markup;
@@ -25,14 +24,15 @@ TEST_P(LinkScan, AppendsTargetsAndTellsAnOpenLink) {
     EXPECT_EQ(LinesOf(list), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Markup, LinkScan, testing::Values(
-    ScanCase{"TwoLinks", R"(<A href="a.htm">A</A> <A href="b.htm">B</A>)", {"a.htm", "b.htm"}, false},
-    ScanCase{"QuoteIsLastCharacter", R"(<A href="a.htm")", {}, true},
-    ScanCase{"LowerCaseMarker", R"(<a href="a.htm">A</a>)", {}, false},
-    ScanCase{"EmptyTarget", R"(<A href="">)", {""}, false},
-    ScanCase{"MarkerNeedsOneCharacterAfterIt", R"(<A href=")", {}, false},
-    ScanCase{"UnterminatedAfterComplete", R"(<A href="a.htm"> <A href="b.htm)", {"a.htm"}, true},
-    ScanCase{"NoMarkup", "", {}, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Markup, LinkScan,
+    testing::Values(ScanCase{"TwoLinks", R"(<A href="a.htm">A</A> <A href="b.htm">B</A>)", {"a.htm", "b.htm"}, false},
+                    ScanCase{"QuoteIsLastCharacter", R"(<A href="a.htm")", {}, true},
+                    ScanCase{"LowerCaseMarker", R"(<a href="a.htm">A</a>)", {}, false},
+                    ScanCase{"EmptyTarget", R"(<A href="">)", {""}, false},
+                    ScanCase{"MarkerNeedsOneCharacterAfterIt", R"(<A href=")", {}, false},
+                    ScanCase{"UnterminatedAfterComplete", R"(<A href="a.htm"> <A href="b.htm)", {"a.htm"}, true},
+                    ScanCase{"NoMarkup", "", {}, false}),
     [](const auto& info) { return info.param.name; });
 
 class ImageScan : public testing::TestWithParam<ScanCase> {};
@@ -43,12 +43,16 @@ TEST_P(ImageScan, AppendsSourcesAndTellsABegunSource) {
     EXPECT_EQ(LinesOf(list), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Markup, ImageScan, testing::Values(
-    ScanCase{"DirectAndAfterAnotherAttribute", R"(<IMG src="a.png"><IMG alt="x" src="b.png">)", {"a.png", "b.png"}, true},
-    ScanCase{"SourceNeverEnds", R"(<P><IMG src="never ending and some more text)", {}, true},
-    ScanCase{"LowerCaseTag", R"(<img src="a.png">)", {}, false},
-    ScanCase{"SourceWithoutTag", R"(<SCRIPT src="a.js"></SCRIPT>)", {}, false},
-    ScanCase{"TagMarkerTooNearTheEnd", R"(<IMG src="a")", {}, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Markup, ImageScan,
+    testing::Values(ScanCase{"DirectAndAfterAnotherAttribute",
+                             R"(<IMG src="a.png"><IMG alt="x" src="b.png">)",
+                             {"a.png", "b.png"},
+                             true},
+                    ScanCase{"SourceNeverEnds", R"(<P><IMG src="never ending and some more text)", {}, true},
+                    ScanCase{"LowerCaseTag", R"(<img src="a.png">)", {}, false},
+                    ScanCase{"SourceWithoutTag", R"(<SCRIPT src="a.js"></SCRIPT>)", {}, false},
+                    ScanCase{"TagMarkerTooNearTheEnd", R"(<IMG src="a")", {}, false}),
     [](const auto& info) { return info.param.name; });
 
 struct ValueCase {
@@ -70,18 +74,20 @@ TEST_P(ValueScan, AppendsValuesBetweenMarkers) {
     EXPECT_EQ(LinesOf(list), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Markup, ValueScan, testing::Values(
-    ValueCase{"ThreeVariables", "var a=1;var b=2;var c=3;</script>", "var ", "=", ";", {"1", "2", "3"}, true},
-    ValueCase{"MarkersOnlyComparedWellBeforeTheEnd", "var a=1;var b=2;", "var ", "=", ";", {"1"}, true},
-    ValueCase{"StartEqualsValueMarker", "x#a;#b;xx", "#", "#", ";", {"a", "b"}, true},
-    ValueCase{"ValueNeverEnds", "var a=1 and no end in sight", "var ", "=", ";", {}, true},
-    ValueCase{"LongEndMarker", "<b>id:42</b> <b>id:7</b>...", "<b>", "id:", "</b>", {"42", "7"}, true},
-    ValueCase{"NoStartMarker", "a=1;b=2;", "var ", "=", ";", {}, false},
-    ValueCase{"OtherCase", "VAR a=1;VAR b=2;", "var ", "=", ";", {}, false},
-    // Empty markers would keep the scan from advancing; they find nothing.
-    ValueCase{"EmptyStart", "var a=1;var b=2;", "", "=", ";", {}, false},
-    ValueCase{"EmptyValue", "var a=1;var b=2;", "var ", "", ";", {}, false},
-    ValueCase{"EmptyEnd", "var a=1;var b=2;", "var ", "=", "", {}, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Markup, ValueScan,
+    testing::Values(
+        ValueCase{"ThreeVariables", "var a=1;var b=2;var c=3;</script>", "var ", "=", ";", {"1", "2", "3"}, true},
+        ValueCase{"MarkersOnlyComparedWellBeforeTheEnd", "var a=1;var b=2;", "var ", "=", ";", {"1"}, true},
+        ValueCase{"StartEqualsValueMarker", "x#a;#b;xx", "#", "#", ";", {"a", "b"}, true},
+        ValueCase{"ValueNeverEnds", "var a=1 and no end in sight", "var ", "=", ";", {}, true},
+        ValueCase{"LongEndMarker", "<b>id:42</b> <b>id:7</b>...", "<b>", "id:", "</b>", {"42", "7"}, true},
+        ValueCase{"NoStartMarker", "a=1;b=2;", "var ", "=", ";", {}, false},
+        ValueCase{"OtherCase", "VAR a=1;VAR b=2;", "var ", "=", ";", {}, false},
+        // Empty markers would keep the scan from advancing; they find nothing.
+        ValueCase{"EmptyStart", "var a=1;var b=2;", "", "=", ";", {}, false},
+        ValueCase{"EmptyValue", "var a=1;var b=2;", "var ", "", ";", {}, false},
+        ValueCase{"EmptyEnd", "var a=1;var b=2;", "var ", "=", "", {}, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Scans, NeverClearTheTarget) {

@@ -6,14 +6,13 @@
 
 #include "tests/components/Vhtml/Lines.h"
 
-#include "tests/support/HtmlFixtures.h"
 #include "components/Vhtml/Vhtml.h"
 #include "platform/browser/UrlOpener.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "tests/support/HtmlFixtures.h"
 
 namespace {
-
 
 class Helper : public testing::Test {
 protected:

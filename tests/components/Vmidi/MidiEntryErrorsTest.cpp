@@ -69,8 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntryCase{"VelocityAbove127", "60", "4", "128", false, "MIDI entry 1: velocity \"128\" is outside 0 to 127"},
         BadEntryCase{"NegativeVelocity", "60", "4", "-1", false, "MIDI entry 1: velocity \"-1\" is outside 0 to 127"},
         BadEntryCase{"EmptyChord", "", "4", "100", false, "MIDI entry 1: the chord has no notes"},
-        BadEntryCase{"TrailingComma", "60,64,", "4", "100", false, "MIDI entry 1: the chord \"60,64,\" ends in a comma"},
-        BadEntryCase{"VelocityNotAnInteger", "60", "4", "loud", true, "MIDI entry 1: 'loud' is not a valid integer value"},
+        BadEntryCase{"TrailingComma", "60,64,", "4", "100", false,
+                     "MIDI entry 1: the chord \"60,64,\" ends in a comma"},
+        BadEntryCase{"VelocityNotAnInteger", "60", "4", "loud", true,
+                     "MIDI entry 1: 'loud' is not a valid integer value"},
         BadEntryCase{"VelocityWithTrailingText", "60", "4", "100x", true,
                      "MIDI entry 1: '100x' is not a valid integer value"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,9 +2,9 @@
 // Runs an expression through a parser and reports the outcome as one text:
 // the result text, "not built" or "error: <message>"; and the same for the
 // reference evaluator with a parser's settings.
-#include "tests/components/Vparser/ReferenceEvaluator.h"
 #include "platform/core/FloatConvert.h"
 #include "platform/core/System.h"
+#include "tests/components/Vparser/ReferenceEvaluator.h"
 
 // Sets the process's decimal separator for one test.
 struct ScopedSeparator {

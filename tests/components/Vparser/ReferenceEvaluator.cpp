@@ -1,12 +1,12 @@
 #include "tests/components/Vparser/ReferenceEvaluator.h"
 
+#include <locale.h>
+#include <stdlib.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
-#include <stdlib.h>
 
 namespace reference {
 namespace {
@@ -77,7 +77,9 @@ Split SplitAtLowest(const std::string& text) {
             case ')': depth -= 16; continue;
             case '+': test = 1, kept = 2; break;
             case '-': test = 1, kept = 1; break;
-            case '*': case '/': case 'm': test = 2, kept = 2; break;
+            case '*':
+            case '/':
+            case 'm': test = 2, kept = 2; break;
             case '^': test = 4, kept = 4; break;
             case '#': test = 8, kept = 8; break;
             default: continue;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/components/Vparser/ParserTestSupport.h"
 #include "components/Vparser/Vparser.h"
+#include "tests/components/Vparser/ParserTestSupport.h"
 
 namespace {
 
@@ -48,6 +48,7 @@ TEST_F(VparserTest, Defaults) {
 }
 
 TEST_F(VparserTest, EdgeCasesOfTheLanguage) {
+    // clang-format off
     const Case cases[] = {
         {"1+2", "3"}, {"0+5", "5"}, {"7*0", "0"},
         {"10-2-3", "5"}, {"10-2+3", "11"},
@@ -71,6 +72,7 @@ TEST_F(VparserTest, EdgeCasesOfTheLanguage) {
         {"+3", "not built"}, {"*2", "not built"}, {"2+", "not built"}, {"", "not built"}, {"qq", "not built"},
         {"cos(0)+tan(0)", "1"}, {"-7 mod 3", "-1"}, {"(-7) mod 3", "-1"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(Outcome(p, c.expression), c.outcome) << c.expression;
         EXPECT_EQ(reference::Outcome(c.expression, ReferenceSettings(p)), c.outcome) << "reference: " << c.expression;
@@ -126,17 +128,19 @@ TEST_F(VparserTest, PipelineSteps) {
                                                          {"(1-2-3)-4-5", "(1-2-3)-4+5"}};
     for (const auto& [in, out] : assoc) EXPECT_EQ(p.Assiotiativitaet(in), out) << in;
 
+    // clang-format off
     const std::pair<const char*, const char*> names[] = {
         {"cosh", "c#h"}, {"SIN(x)+LN(2)+lg(3)+Abs(4)+7MOD2+tan(1)", "s#(x)+n#(2)+g#(3)+r#(4)+7m2+t#(1)"},
         {"s#(x)", "s#(x)"}, {"si", "si"}};
+    // clang-format on
     for (const auto& [in, out] : names) EXPECT_EQ(p.WandleSinCosTanUm(in), out) << in;
 
     struct Split {
         const char *text, *left, *right, *op;
     };
-    const Split splits[] = {{"1+2*3", "1", "2*3", "+"}, {"a^b^c", "a", "b^c", "^"},  {"(1+2)*3", "1+2", "3", "*"},
-                            {"1+2+3", "1+2", "3", "+"}, {"1-2+3", "1", "2-3", "-"},  {"s#x^2", "s#x", "2", "^"},
-                            {"2", "", "", ""},           {"", "", "", ""},             {"((1)", "(1", "", "("}};
+    const Split splits[] = {{"1+2*3", "1", "2*3", "+"}, {"a^b^c", "a", "b^c", "^"}, {"(1+2)*3", "1+2", "3", "*"},
+                            {"1+2+3", "1+2", "3", "+"}, {"1-2+3", "1", "2-3", "-"}, {"s#x^2", "s#x", "2", "^"},
+                            {"2", "", "", ""},          {"", "", "", ""},           {"((1)", "(1", "", "("}};
     for (const Split& s : splits) {
         if (std::string(s.op) == "(") continue;  // placeholder row, no operator
         AnsiString l = "?", r = "?", o = "?";
@@ -146,19 +150,28 @@ TEST_F(VparserTest, PipelineSteps) {
         EXPECT_EQ(o, s.op) << s.text;
     }
 
-    const std::pair<const char*, bool> numbers[] = {{"2.5", true},  {"100", true}, {"1E20", true}, {"2.50", false},
-                                                    {".5", false},  {"007", false}, {"+3", false}, {"1e20", false},
-                                                    {"-3", true},   {"1E400", false}, {"", false}};
+    const std::pair<const char*, bool> numbers[] = {{"2.5", true}, {"100", true},    {"1E20", true}, {"2.50", false},
+                                                    {".5", false}, {"007", false},   {"+3", false},  {"1e20", false},
+                                                    {"-3", true},  {"1E400", false}, {"", false}};
     for (const auto& [text, is] : numbers) EXPECT_EQ(p.IsLongDouble(text), is) << text;
-    for (const char* zahl : {"s", "c", "t", "n", "g", "r", "X", "Pi", "E", "d", "2.5"}) EXPECT_TRUE(p.IsZahl(zahl)) << zahl;
+    for (const char* zahl : {"s", "c", "t", "n", "g", "r", "X", "Pi", "E", "d", "2.5"})
+        EXPECT_TRUE(p.IsZahl(zahl)) << zahl;
     for (const char* no : {"S", "m", "#", "xx", "2.50"}) EXPECT_FALSE(p.IsZahl(no)) << no;
 }
 
 TEST_F(VparserTest, NumberTexts) {
-    const std::pair<long double, const char*> texts[] = {
-        {0.05L, "0.05"}, {2.5L, "2.5"}, {100, "100"}, {1.0L / 3, "0.33333333"}, {0, "0"}, {-2.5L, "-2.5"},
-        {1e-10L, "0"}, {0.123456789L, "0.12345679"}, {1.0L / 0.0L, "INF"}, {-1.0L / 0.0L, "-INF"},
-        {std::nanl(""), "NAN"}, {1e4000L, "INF"}};
+    const std::pair<long double, const char*> texts[] = {{0.05L, "0.05"},
+                                                         {2.5L, "2.5"},
+                                                         {100, "100"},
+                                                         {1.0L / 3, "0.33333333"},
+                                                         {0, "0"},
+                                                         {-2.5L, "-2.5"},
+                                                         {1e-10L, "0"},
+                                                         {0.123456789L, "0.12345679"},
+                                                         {1.0L / 0.0L, "INF"},
+                                                         {-1.0L / 0.0L, "-INF"},
+                                                         {std::nanl(""), "NAN"},
+                                                         {1e4000L, "INF"}};
     for (const auto& [v, text] : texts) EXPECT_EQ(p.LongDoubleToStr(v), text) << static_cast<double>(v);
     p.Precision = 2;
     EXPECT_EQ(p.LongDoubleToStr(1.0L / 3), "0.33");
@@ -167,7 +180,8 @@ TEST_F(VparserTest, NumberTexts) {
         {"1.500", "1.5"}, {"1.000", "1"}, {"10.050", "10.05"}, {".5", "0.5"}, {"100", "100"}, {"0.", "0"}, {"", ""}};
     for (const auto& [in, out] : zeros) EXPECT_EQ(p.EntferneNullenUndPunkte(in), out) << in;
 
-    const std::pair<const char*, long double> conv[] = {{"", 0}, {"abc", 0}, {"12abc", 12}, {"-4.5", -4.5L}, {"pI", 3.1415927L}};
+    const std::pair<const char*, long double> conv[] = {
+        {"", 0}, {"abc", 0}, {"12abc", 12}, {"-4.5", -4.5L}, {"pI", 3.1415927L}};
     for (const auto& [text, v] : conv) EXPECT_EQ(p.StrToLongDouble(text), v) << text;
     try {
         p.StrToLongDouble("1E99999");
@@ -314,11 +328,33 @@ TEST_F(VparserTest, EvaluationAgreesWithTheReference) {
         const reference::Result r = reference::Evaluate(cleaned, ReferenceSettings(p));
         return r.failed ? "error: " + r.message : Bits(r.value) + " " + r.text;
     };
-    const char* expressions[] = {"sin(x)*x^2+3*x-1", "1/x", "(x+1)*(x-1)/(x^2+1)", "abs(x) mod 3",
-                                 "x", "2", "-x", "10-2-3-x", "100/x/5*2", "2^x^2", "ln(x)", "lg(abs(x))+e",
-                                 "cos(tan(x))-pi", "x*a+b/c-d", "(x-1)*(x-2)*(x-3)", "x mod 0",
-                                 "(-8)^x", "0*(1/x)", "c#x", "(1/x)*ln(x)", "(x/0)-lg(x)", "(x*2)^(x-1)",
-                                 "2,5*x", "2.5*x", "1E-6+x", "x mod 1E15", "2*x mod 3/x"};
+    const char* expressions[] = {"sin(x)*x^2+3*x-1",
+                                 "1/x",
+                                 "(x+1)*(x-1)/(x^2+1)",
+                                 "abs(x) mod 3",
+                                 "x",
+                                 "2",
+                                 "-x",
+                                 "10-2-3-x",
+                                 "100/x/5*2",
+                                 "2^x^2",
+                                 "ln(x)",
+                                 "lg(abs(x))+e",
+                                 "cos(tan(x))-pi",
+                                 "x*a+b/c-d",
+                                 "(x-1)*(x-2)*(x-3)",
+                                 "x mod 0",
+                                 "(-8)^x",
+                                 "0*(1/x)",
+                                 "c#x",
+                                 "(1/x)*ln(x)",
+                                 "(x/0)-lg(x)",
+                                 "(x*2)^(x-1)",
+                                 "2,5*x",
+                                 "2.5*x",
+                                 "1E-6+x",
+                                 "x mod 1E15",
+                                 "2*x mod 3/x"};
     const char* xs[] = {"2", "0", "-1,5", "0.5", "1e99999", "a", "abc", "-3", "1E300", "0,0001"};
     struct Setting {
         char separator;
@@ -326,7 +362,7 @@ TEST_F(VparserTest, EvaluationAgreesWithTheReference) {
         bool colons;
         int places;
     };
-    const Setting settings[] = {{'.', "", false, 8}, {',', "", false, 8}, {'.', ",", false, 3},
+    const Setting settings[] = {{'.', "", false, 8}, {',', "", false, 8},   {'.', ",", false, 3},
                                 {',', "", true, 15}, {'.', "::", false, 0}, {'.', "", true, 17}};
     p.A = "4";
     p.B = "pi";
@@ -397,7 +433,8 @@ TEST_F(VparserTest, AParserOutlivesTheThreadsItWorkedOn) {
         std::thread([] {  // another thread's memory may take the place of the first one's
             TVParser q(nullptr);
             for (int i = 0; i < 100; ++i) q.LongDoubleToStr(i + 0.5L);
-        }).join();
+        })
+            .join();
         EXPECT_EQ(p.Evaluate(), 2.5L);
         EXPECT_EQ(p.ErgebnisString(), "2.5");
         p.X = p.LongDoubleToStr(-3);
@@ -449,7 +486,7 @@ TEST_F(VparserTest, WholePowersGivePowsNumber) {
     const struct {
         const char* expression;
         double power;
-    } powers[] = {{"x^1", 1}, {"x^2", 2}, {"x^3", 3}, {"x^4", 4}, {"x^5", 5},   {"x^8", 8},
+    } powers[] = {{"x^1", 1}, {"x^2", 2},     {"x^3", 3}, {"x^4", 4},     {"x^5", 5},    {"x^8", 8},
                   {"x^9", 9}, {"x^2.5", 2.5}, {"x^0", 0}, {"x^(-2)", -2}, {"x^(1+1)", 2}};
     for (const auto& [e, power] : powers) {
         p.Expression = e;
@@ -458,7 +495,9 @@ TEST_F(VparserTest, WholePowersGivePowsNumber) {
             double base;
             switch (i % 3) {
                 case 0: base = static_cast<double>(static_cast<std::int64_t>(next() % 20001) - 10000) / 32; break;
-                case 1: base = std::ldexp(static_cast<double>(next() >> 11), -53 + static_cast<int>(next() % 40)); break;
+                case 1:
+                    base = std::ldexp(static_cast<double>(next() >> 11), -53 + static_cast<int>(next() % 40));
+                    break;
                 default: base = static_cast<double>(next() % 1000) * 1e-3 - 0.5; break;
             }
             p.X = p.LongDoubleToStr(base);
@@ -493,7 +532,7 @@ TEST_F(VparserTest, SamplesMetAgainKeepTheirTexts) {
         bool reversed;
         int stride;  // every stride-th column
     };
-    const Pass passes[] = {{8, "", false, 1}, {8, "", false, 1}, {8, "", true, 1}, {3, "", false, 1},
+    const Pass passes[] = {{8, "", false, 1},  {8, "", false, 1}, {8, "", true, 1},  {3, "", false, 1},
                            {8, ",", false, 1}, {8, "", false, 2}, {8, "", false, 1}, {8, "", true, 3}};
     for (const Pass& pass : passes) {
         p.Precision = pass.places;

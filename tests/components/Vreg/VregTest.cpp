@@ -27,13 +27,21 @@ protected:
 
 // Groups of 2 to 10 members; the count is checked when the call is compiled.
 template <class... A>
-concept CanPushBool = requires(TVReg& r, A... a) { r.PushBool("x", a...); };
+concept CanPushBool = requires(TVReg& r, A... a) {
+    r.PushBool("x", a...);
+};
 template <class... A>
-concept CanPopBool = requires(TVReg& r, A... a) { r.PopBool("x", a...); };
+concept CanPopBool = requires(TVReg& r, A... a) {
+    r.PopBool("x", a...);
+};
 template <class... A>
-concept CanPushRadios = requires(TVReg& r, A... a) { r.PushRadioButtons("x", a...); };
+concept CanPushRadios = requires(TVReg& r, A... a) {
+    r.PushRadioButtons("x", a...);
+};
 template <class... A>
-concept CanPopRadios = requires(TVReg& r, A... a) { r.PopRadioButtons("x", a...); };
+concept CanPopRadios = requires(TVReg& r, A... a) {
+    r.PopRadioButtons("x", a...);
+};
 using B = bool*;
 using R = TRadioButton*;
 static_assert(!CanPushBool<B> && CanPushBool<B, B> && CanPushBool<B, B, B, B, B, B, B, B, B, B>);
@@ -77,8 +85,8 @@ TEST_F(VregStore, PopCheckBoxKnowsOnlyOneAndZero) {
         bool fallback;
         bool expected;
     } cases[] = {
-        {nullptr, true, true}, {"0", true, false}, {"1", true, true},  {"yes", true, true},
-        {"yes", false, false}, {"1", false, true}, {"", true, true},   {" 1", false, false},
+        {nullptr, true, true}, {"0", true, false},  {"1", true, true},       {"yes", true, true},
+        {"yes", false, false}, {"1", false, true},  {"", true, true},        {" 1", false, false},
         {"01", false, false},  {"0", false, false}, {nullptr, false, false},
     };
     for (const auto& c : cases) {
@@ -112,9 +120,8 @@ TEST_F(VregStore, PopBoolSetsAtMostOneFlagAndNeverClears) {
         int fallback;
         int expected;  // 1-based flag set, 0 none
     } cases[] = {
-        {"3", 1, 3},  {"0", 2, 2},  {"0", 0, 0},   {"0", 6, 0},   {"0", -1, 0},  {"6", 0, 0},
-        {"6", 5, 5},  {"04", 0, 0}, {" 4", 0, 0},  {"4 ", 0, 0},  {"+4", 0, 0},  {"", 1, 1},
-        {"x", 0, 0},  {"5", 0, 5},  {nullptr, 4, 4},
+        {"3", 1, 3},  {"0", 2, 2},  {"0", 0, 0},  {"0", 6, 0}, {"0", -1, 0}, {"6", 0, 0}, {"6", 5, 5},     {"04", 0, 0},
+        {" 4", 0, 0}, {"4 ", 0, 0}, {"+4", 0, 0}, {"", 1, 1},  {"x", 0, 0},  {"5", 0, 5}, {nullptr, 4, 4},
     };
     for (const auto& c : cases) {
         TRegistry r;

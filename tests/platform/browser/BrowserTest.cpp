@@ -8,9 +8,9 @@
 #include <chrono>
 #include <memory>
 
-#include "tests/support/HtmlFixtures.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/gui/Forms.h"
+#include "tests/support/HtmlFixtures.h"
 
 namespace {
 
@@ -94,9 +94,7 @@ public:
             });
         });
     }
-    AnsiString Url(const char* path) const {
-        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
-    }
+    AnsiString Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path; }
     const QByteArray& Request() const { return request_; }
 
 private:

@@ -8,9 +8,9 @@ TEST(SysUtils, StrToIntIsStrict) {
         bool ok;
         int value;
     } cases[] = {
-        {"12", true, 12},      {"-5", true, -5},    {" 7", true, 7},          {"+3", true, 3},
-        {"$1F", true, 31},     {"0x10", true, 16},  {"", false, 0},           {"x", false, 0},
-        {"12ab", false, 0},    {"7 ", false, 0},    {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
+        {"12", true, 12},   {"-5", true, -5},   {" 7", true, 7},          {"+3", true, 3},
+        {"$1F", true, 31},  {"0x10", true, 16}, {"", false, 0},           {"x", false, 0},
+        {"12ab", false, 0}, {"7 ", false, 0},   {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
     };
     for (const auto& c : cases) {
         int v = 0;

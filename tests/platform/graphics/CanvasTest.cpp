@@ -54,8 +54,8 @@ TEST(Canvas, LinesLeaveOutTheEndPixel) {
         {3, 0, 0, 3, {{3, 0}, {2, 1}, {1, 2}}},
         {0, 0, 6, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}}},
         {0, 0, 2, 6, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}}},
-        {4, 4, 4, 4, {}},                 // a zero-length line draws nothing
-        {4, 4, 5, 4, {{4, 4}}},           // a two-point line draws its start only
+        {4, 4, 4, 4, {}},        // a zero-length line draws nothing
+        {4, 4, 5, 4, {{4, 4}}},  // a two-point line draws its start only
     };
     for (const Case& c : cases)
         EXPECT_EQ(Line(c.x0, c.y0, c.x1, c.y1), c.expected) << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1;

@@ -123,8 +123,9 @@ TEST(VirtualKeys, TableMapsBothWays) {
     struct Case {
         int qt;
         WORD vk;
-    } cases[] = {{Qt::Key_A, 65}, {Qt::Key_7, 55}, {Qt::Key_Shift, 16}, {Qt::Key_Control, 17}, {Qt::Key_Tab, 9},
-                 {Qt::Key_Return, 13}, {Qt::Key_Left, 37}, {Qt::Key_Delete, 46}, {Qt::Key_F12, 123}, {Qt::Key_Menu, 93}};
+    } cases[] = {{Qt::Key_A, 65},    {Qt::Key_7, 55},      {Qt::Key_Shift, 16}, {Qt::Key_Control, 17},
+                 {Qt::Key_Tab, 9},   {Qt::Key_Return, 13}, {Qt::Key_Left, 37},  {Qt::Key_Delete, 46},
+                 {Qt::Key_F12, 123}, {Qt::Key_Menu, 93}};
     for (const auto& c : cases) {
         EXPECT_EQ(VirtualKeyOf(c.qt), c.vk);
         EXPECT_EQ(QtKeyOfVirtualKey(c.vk), c.qt);

@@ -19,9 +19,7 @@ TBitmap GradientBitmap(int width, int height) {
 }  // namespace
 
 TEST(JpegImage, QualityIsClampedIntoOneToHundred) {
-    const struct {
-        int given, kept;
-    } cases[] = {{-5, 1}, {0, 1}, {1, 1}, {75, 75}, {100, 100}, {101, 100}, {256, 100}};
+    const struct { int given, kept; } cases[] = {{-5, 1}, {0, 1}, {1, 1}, {75, 75}, {100, 100}, {101, 100}, {256, 100}};
     for (const auto& c : cases) {
         TJPEGImage jpeg;
         jpeg.SetCompressionQuality(c.given);
@@ -52,7 +50,8 @@ TEST(JpegImage, LowerQualityGivesASmallerFile) {
     // Noise-like content, so that the quantisation shows in the size.
     TBitmap bmp(80, 60);
     for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 80; ++x) bmp.Canvas().SetPixel(x, y, RGB((x * 37 + y * 91) % 256, (x * y) % 256, (x ^ y) * 4));
+        for (int x = 0; x < 80; ++x)
+            bmp.Canvas().SetPixel(x, y, RGB((x * 37 + y * 91) % 256, (x * y) % 256, (x ^ y) * 4));
     TJPEGImage low, high;
     low.Assign(bmp);
     high.Assign(bmp);

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(RecordingExitServices, RecordsEveryCallInOrderAsText)
-{
+TEST(RecordingExitServices, RecordsEveryCallInOrderAsText) {
     RecordingExitServices services;
     services.PrivilegeResult = false;
     services.Version = RecordingExitServices::Win9x;
@@ -17,7 +16,7 @@ TEST(RecordingExitServices, RecordsEveryCallInOrderAsText)
     services.SetRealtimePriority();
     std::optional<bool> granted;
     services.EnableShutdownPrivilege(TShutdownRight::PowerOff, [&](bool g) { granted = g; });
-    EXPECT_EQ(granted, false); // answered at once
+    EXPECT_EQ(granted, false);  // answered at once
     services.ExitWindowsEx(EWX_POWEROFF | EWX_FORCE);
     services.InitiateSystemShutdown(true, false);
     services.SetSystemPowerState(false, true);
@@ -28,4 +27,4 @@ TEST(RecordingExitServices, RecordsEveryCallInOrderAsText)
                                        "SetSystemPowerState(suspend=0,force=1)", "LockWorkStation"}));
 }
 
-} // namespace
+}  // namespace

@@ -9,15 +9,12 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    if (argc < 2)
-        return 2;
+    if (argc < 2) return 2;
     auto note = [path = QString::fromLocal8Bit(argv[1])](const char* what) {
         QFile file(path);
-        if (file.open(QIODevice::Append | QIODevice::Text))
-            file.write(QByteArray(what) + '\n');
+        if (file.open(QIODevice::Append | QIODevice::Text)) file.write(QByteArray(what) + '\n');
     };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, [note](QSessionManager&) { note("commit data"); });
     QObject::connect(&app, &QGuiApplication::saveStateRequest, [note](QSessionManager&) { note("save state"); });

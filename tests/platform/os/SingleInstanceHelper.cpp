@@ -23,11 +23,9 @@
 // Under UndefinedBehaviorSanitizer the first member call on an object of a
 // polymorphic class checks its vtable through a pipe, which a copy at its
 // descriptor limit cannot make: make those calls while descriptors are free.
-void WarmUpTypeChecks()
-{
+void WarmUpTypeChecks() {
     int fds[2];
-    if (::pipe(fds) != 0)
-        return;
+    if (::pipe(fds) != 0) return;
     {
         QSocketNotifier notifier(fds[0], QSocketNotifier::Read);
         notifier.setEnabled(false);
@@ -41,11 +39,9 @@ void WarmUpTypeChecks()
     ::close(fds[1]);
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 2)
-        return 2;
+    if (argc < 2) return 2;
     auto instance = CreateSingleInstance(argv[1]);
     if (!instance->Claim()) {
         std::printf("second\n");
@@ -59,8 +55,7 @@ int main(int argc, char** argv)
     std::vector<int> filler;
     if (argc == 4 && std::strcmp(argv[2], "--leave-fds") == 0) {
         WarmUpTypeChecks();
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-            filler.push_back(fd);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
         for (int n = std::atoi(argv[3]); n > 0 && !filler.empty(); --n) {
             ::close(filler.back());
             filler.pop_back();
@@ -70,7 +65,6 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
     const int status = app.exec();
-    for (int fd : filler)
-        ::close(fd);
+    for (int fd : filler) ::close(fd);
     return status;
 }

@@ -3,9 +3,9 @@
 // misbehave.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -24,58 +24,46 @@ namespace {
 
 // A name of this test run only, so that a copy of the real program running
 // on this machine is neither disturbed nor in the way.
-QString UniqueName()
-{
-    return QStringLiteral("vuvuviro-test-%1").arg(getpid());
-}
+QString UniqueName() { return QStringLiteral("vuvuviro-test-%1").arg(getpid()); }
 
 // The environment of one login session; the runtime folder is the user's,
 // shared by all the sessions of the user as under systemd-logind.
-QProcessEnvironment Session(const QString& runtime, const QString& sessionId, const QString& display = {})
-{
+QProcessEnvironment Session(const QString& runtime, const QString& sessionId, const QString& display = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"XDG_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
         env.remove(QLatin1String(name));
-    if (!runtime.isEmpty())
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    if (!sessionId.isEmpty())
-        env.insert(QStringLiteral("XDG_SESSION_ID"), sessionId);
-    if (!display.isEmpty())
-        env.insert(QStringLiteral("DISPLAY"), display);
+    if (!runtime.isEmpty()) env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    if (!sessionId.isEmpty()) env.insert(QStringLiteral("XDG_SESSION_ID"), sessionId);
+    if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
     return env;
 }
 
 class Copy {
 public:
-    Copy(const QString& name, const QProcessEnvironment& env, const QStringList& extra = {})
-    {
+    Copy(const QString& name, const QProcessEnvironment& env, const QStringList& extra = {}) {
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         started.start();
         process.start(QStringLiteral(SINGLE_INSTANCE_HELPER), QStringList{name} + extra);
         EXPECT_TRUE(process.waitForStarted());
     }
-    ~Copy()
-    {
+    ~Copy() {
         if (process.state() != QProcess::NotRunning) {
             ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
             process.kill();
             process.waitForFinished();
         }
     }
-    QString ReadLine(int timeoutMs = 5000)
-    {
+    QString ReadLine(int timeoutMs = 5000) {
         QElapsedTimer waited;
         waited.start();
         while (!process.canReadLine() && waited.elapsed() < timeoutMs && process.state() != QProcess::NotRunning)
             process.waitForReadyRead(timeoutMs - static_cast<int>(waited.elapsed()));
-        if (!process.canReadLine())
-            process.waitForReadyRead(0);
+        if (!process.canReadLine()) process.waitForReadyRead(0);
         return QString::fromUtf8(process.readLine()).trimmed();
     }
     // A second copy: ends by itself with status 0 and says so.
-    void ExpectSecondWithin(int ms)
-    {
+    void ExpectSecondWithin(int ms) {
         ASSERT_TRUE(process.waitForFinished(5000));
         EXPECT_LT(started.elapsed(), ms);
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -91,12 +79,11 @@ class SingleInstance : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(runtime.isValid()); }
     QProcessEnvironment InSession(const QString& id) { return Session(runtime.path(), id); }
-    QTemporaryDir runtime; // 0700, as logind makes it
+    QTemporaryDir runtime;  // 0700, as logind makes it
     const QString name = UniqueName();
 };
 
-TEST_F(SingleInstance, SecondCopyRaisesTheFirstAndExitsZero)
-{
+TEST_F(SingleInstance, SecondCopyRaisesTheFirstAndExitsZero) {
     Copy first(name, InSession("s1"));
     ASSERT_EQ(first.ReadLine(), "first");
 
@@ -109,20 +96,18 @@ TEST_F(SingleInstance, SecondCopyRaisesTheFirstAndExitsZero)
     EXPECT_EQ(first.process.exitCode(), 0);
 }
 
-TEST_F(SingleInstance, NameIsFreeAgainAfterKillMinus9)
-{
+TEST_F(SingleInstance, NameIsFreeAgainAfterKillMinus9) {
     {
         Copy first(name, InSession("s1"));
         ASSERT_EQ(first.ReadLine(), "first");
-        first.process.kill(); // SIGKILL: no clean-up code runs, the socket file stays
+        first.process.kill();  // SIGKILL: no clean-up code runs, the socket file stays
         ASSERT_TRUE(first.process.waitForFinished(5000));
     }
     Copy next(name, InSession("s1"));
     EXPECT_EQ(next.ReadLine(), "first");
 }
 
-TEST_F(SingleInstance, NamesAreSeparate)
-{
+TEST_F(SingleInstance, NamesAreSeparate) {
     Copy first(name, InSession("s1"));
     ASSERT_EQ(first.ReadLine(), "first");
     Copy other(name + "-other", InSession("s1"));
@@ -131,8 +116,7 @@ TEST_F(SingleInstance, NamesAreSeparate)
 
 // Two sessions of one user share the runtime folder; each runs its own copy,
 // and a second start raises the copy of its own session only.
-TEST_F(SingleInstance, EachLoginSessionRunsItsOwnCopy)
-{
+TEST_F(SingleInstance, EachLoginSessionRunsItsOwnCopy) {
     for (const auto& [a, b] : {std::pair{InSession("s1"), InSession("s2")},
                                // without a session id, the display tells sessions apart
                                std::pair{Session(runtime.path(), {}, ":5"), Session(runtime.path(), {}, ":6")}}) {
@@ -144,7 +128,7 @@ TEST_F(SingleInstance, EachLoginSessionRunsItsOwnCopy)
         Copy secondA(name, a);
         secondA.ExpectSecondWithin(5000);
         EXPECT_EQ(firstA.ReadLine(), "raised");
-        EXPECT_EQ(firstB.ReadLine(300), ""); // not asked
+        EXPECT_EQ(firstB.ReadLine(300), "");  // not asked
         EXPECT_EQ(firstB.process.state(), QProcess::Running);
     }
 }
@@ -153,10 +137,8 @@ TEST_F(SingleInstance, EachLoginSessionRunsItsOwnCopy)
 // name, or the files in the runtime folder) nor, where there is no runtime
 // folder, the fallback folder, in a way that keeps the program from
 // starting.
-TEST_F(SingleInstance, AnotherUserCannotKeepItFromStarting)
-{
-    if (getuid() != 0)
-        GTEST_SKIP() << "needs root to act as another user";
+TEST_F(SingleInstance, AnotherUserCannotKeepItFromStarting) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     const QString fallback = QStringLiteral("/tmp/%1-%2").arg(name).arg(getuid());
     const QString blocker = QStringLiteral(R"(
 import os, socket, sys
@@ -178,10 +160,10 @@ sys.stdin.read()
 )");
     QProcess other;
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    other.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                            QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"),
-                                            QStringLiteral("-c"), blocker, name, runtime.path(), fallback,
-                                            QString::number(getuid())});
+    other.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                 QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), blocker, name, runtime.path(), fallback,
+                 QString::number(getuid())});
     ASSERT_TRUE(other.waitForReadyRead(10000));
     EXPECT_EQ(QString::fromUtf8(other.readLine()).trimmed(), "denied denied");
 
@@ -202,8 +184,7 @@ sys.stdin.read()
     QDir(fallback).removeRecursively();
 }
 
-int ConnectTo(const QString& path)
-{
+int ConnectTo(const QString& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -218,8 +199,7 @@ int ConnectTo(const QString& path)
 // A first copy that hangs (stopped, its queue of connections full) does not
 // hang a second start, which ends quietly within a second; the first copy,
 // once going again, still serves requests.
-TEST_F(SingleInstance, HungFirstCopyDoesNotHangTheSecond)
-{
+TEST_F(SingleInstance, HungFirstCopyDoesNotHangTheSecond) {
     Copy first(name, InSession("s1"));
     ASSERT_EQ(first.ReadLine(), "first");
     first.Signal(SIGSTOP);
@@ -229,34 +209,29 @@ TEST_F(SingleInstance, HungFirstCopyDoesNotHangTheSecond)
 
     std::vector<int> queue;
     for (int i = 0; i < 200; ++i)
-        if (const int fd = ConnectTo(runtime.path() + "/" + name + "-s1"); fd >= 0)
-            queue.push_back(fd);
-    EXPECT_GT(queue.size(), 0u);   // they reached it
-    EXPECT_LT(queue.size(), 200u); // until its queue was full
+        if (const int fd = ConnectTo(runtime.path() + "/" + name + "-s1"); fd >= 0) queue.push_back(fd);
+    EXPECT_GT(queue.size(), 0u);    // they reached it
+    EXPECT_LT(queue.size(), 200u);  // until its queue was full
     Copy third(name, InSession("s1"));
     third.ExpectSecondWithin(1000);
 
     first.Signal(SIGCONT);
     // The request of the second start, queued before the others.
     EXPECT_EQ(first.ReadLine(), "raised");
-    for (int fd : queue)
-        ::close(fd);
+    for (int fd : queue) ::close(fd);
 }
 
 // Connections that use up the first copy's file descriptors never end its
 // listening: once they are gone, a second start reaches it.
-TEST_F(SingleInstance, RunningOutOfDescriptorsDoesNotEndTheListening)
-{
+TEST_F(SingleInstance, RunningOutOfDescriptorsDoesNotEndTheListening) {
     Copy first(name, InSession("s1"), {QStringLiteral("--leave-fds"), QStringLiteral("2")});
     ASSERT_EQ(first.ReadLine(), "first");
     std::vector<int> flood;
     for (int i = 0; i < 40; ++i)
-        if (const int fd = ConnectTo(runtime.path() + "/" + name + "-s1"); fd >= 0)
-            flood.push_back(fd);
+        if (const int fd = ConnectTo(runtime.path() + "/" + name + "-s1"); fd >= 0) flood.push_back(fd);
     ASSERT_FALSE(flood.empty());
-    QThread::msleep(300); // let it run into the limit
-    for (int fd : flood)
-        ::close(fd);
+    QThread::msleep(300);  // let it run into the limit
+    for (int fd : flood) ::close(fd);
 
     Copy second(name, InSession("s1"));
     second.ExpectSecondWithin(5000);
@@ -265,8 +240,7 @@ TEST_F(SingleInstance, RunningOutOfDescriptorsDoesNotEndTheListening)
 
 // What the first copy reads from a peer is bounded: a peer that sends
 // without end is cut off, and the first copy still answers.
-TEST_F(SingleInstance, ReadsAreBounded)
-{
+TEST_F(SingleInstance, ReadsAreBounded) {
     Copy first(name, InSession("s1"));
     ASSERT_EQ(first.ReadLine(), "first");
     const int fd = ConnectTo(runtime.path() + "/" + name + "-s1");
@@ -278,13 +252,11 @@ TEST_F(SingleInstance, ReadsAreBounded)
     int error = 0;
     while (sent < 64u * 1024 * 1024 && waited.elapsed() < 5000) {
         const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
-        if (n > 0)
-            sent += static_cast<size_t>(n);
+        if (n > 0) sent += static_cast<size_t>(n);
         else if (errno != EAGAIN && errno != EINTR) {
             error = errno;
             break;
-        } else
-            QThread::msleep(1);
+        } else QThread::msleep(1);
     }
     ::close(fd);
     // Cut off after its first bytes: what was sent fits in the socket's
@@ -298,4 +270,4 @@ TEST_F(SingleInstance, ReadsAreBounded)
     EXPECT_EQ(first.ReadLine(), "raised");
 }
 
-} // namespace
+}  // namespace

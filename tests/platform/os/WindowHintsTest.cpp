@@ -12,12 +12,11 @@
 
 namespace {
 
-TEST(WindowHints, DoNothingWithoutAnXConnection)
-{
+TEST(WindowHints, DoNothingWithoutAnXConnection) {
     ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
     QWindow window;
     window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    ApplyWindowHints(&window, {true, true, false, false, false}); // must not reach xcb with a null connection
+    ApplyWindowHints(&window, {true, true, false, false, false});  // must not reach xcb with a null connection
     EXPECT_FALSE(TakeInputFocus(&window));
     EXPECT_EQ(FocusHolder(), TFocusHolder::Unknown);
     window.show();
@@ -32,21 +31,18 @@ TEST(WindowHints, DoNothingWithoutAnXConnection)
 }
 
 struct PlatformCase {
-    const char* platform;       // QT_QPA_PLATFORM before, nullptr: unset
-    const char* waylandDisplay; // nullptr: unset
-    const char* sessionType;    // nullptr: unset
-    const char* display;        // DISPLAY, nullptr: unset (no XWayland)
-    const char* expected;       // QT_QPA_PLATFORM after, nullptr: unset
+    const char* platform;        // QT_QPA_PLATFORM before, nullptr: unset
+    const char* waylandDisplay;  // nullptr: unset
+    const char* sessionType;     // nullptr: unset
+    const char* display;         // DISPLAY, nullptr: unset (no XWayland)
+    const char* expected;        // QT_QPA_PLATFORM after, nullptr: unset
 };
 
 // XWayland first, native Wayland when it fails or is absent.
-TEST(PreferX11Platform, ChoosesXcbOnlyInAWaylandSessionWithoutAChoice)
-{
+TEST(PreferX11Platform, ChoosesXcbOnlyInAWaylandSessionWithoutAChoice) {
     auto set = [](const char* name, const char* value) {
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
     };
     for (const PlatformCase& c : {
              PlatformCase{nullptr, "wayland-0", nullptr, ":1", "xcb;wayland"},
@@ -54,7 +50,7 @@ TEST(PreferX11Platform, ChoosesXcbOnlyInAWaylandSessionWithoutAChoice)
              PlatformCase{nullptr, "wayland-0", "wayland", nullptr, "wayland"},
              PlatformCase{nullptr, nullptr, "x11", ":1", nullptr},
              PlatformCase{nullptr, nullptr, nullptr, nullptr, nullptr},
-             PlatformCase{"wayland", "wayland-0", "wayland", ":1", "wayland"}, // the user's choice stands
+             PlatformCase{"wayland", "wayland-0", "wayland", ":1", "wayland"},  // the user's choice stands
              PlatformCase{"offscreen", nullptr, "wayland", nullptr, "offscreen"},
          }) {
         set("QT_QPA_PLATFORM", c.platform);
@@ -71,4 +67,4 @@ TEST(PreferX11Platform, ChoosesXcbOnlyInAWaylandSessionWithoutAChoice)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
-} // namespace
+}  // namespace

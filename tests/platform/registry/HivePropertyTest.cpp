@@ -6,8 +6,8 @@
 #include <random>
 
 #include "platform/registry/Registry.h"
-#include "tests/support/ConfigHome.h"
 #include "tests/platform/registry/Processes.h"
+#include "tests/support/ConfigHome.h"
 
 namespace {
 
@@ -24,13 +24,16 @@ std::string Hex(const std::string& s) {
 
 // Pieces the texts of the layout give a meaning to, and some that are
 // merely unusual.
+// clang-format off
 const char* const kPieces[] = {
     "=", "\"", "\\", "[", "]", "@", ";", " ", ",", "hex:", "hex(1):", "dword:", "\\\\", "=\"", "\"=", "a", "Z",
     "0", "\xC3\xA4", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xFF", "\xC3", "%", "~", "REGEDIT4",
 };
+// clang-format on
 // Texts may also hold control characters and break lines (names with
 // control characters are refused).
-const char* const kTextOnlyPieces[] = {"\t", "\n", "\r\n", "\r", "\\\n", "\n[HKEY_CURRENT_USER\\x]\n", "\x01", "\x1B", "\x7F"};
+const char* const kTextOnlyPieces[] = {"\t",   "\n",   "\r\n", "\r", "\\\n", "\n[HKEY_CURRENT_USER\\x]\n",
+                                       "\x01", "\x1B", "\x7F"};
 
 std::string RandomPiecesOf(std::mt19937& rng, bool text) {
     const std::size_t common = std::size(kPieces), all = common + (text ? std::size(kTextOnlyPieces) : 0);
@@ -59,7 +62,8 @@ TEST_F(HiveProperty, RandomNamesAndTextsReadBackUnchanged) {
     std::vector<std::pair<std::string, std::string>> values = {
         {"a=b", "two\nlines"}, {"=", "\\\n"}, {"\"=\\", "x\\"}, {"[x]=", "\r\n"}, {"", "default\nvalue"},
     };
-    for (int i = 0; i < 150; ++i) values.emplace_back(RandomPiecesOf(rng, false) + "#" + std::to_string(i), RandomPiecesOf(rng, true));
+    for (int i = 0; i < 150; ++i)
+        values.emplace_back(RandomPiecesOf(rng, false) + "#" + std::to_string(i), RandomPiecesOf(rng, true));
 
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("Software\\Test", true));

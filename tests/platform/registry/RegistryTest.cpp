@@ -24,8 +24,7 @@ TEST_F(Registry, HiveLivesUnderTheConfigHomeReadableByItsOwnerOnly) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("Software\\varnell\\Vuvuviro", true));
     reg.WriteString("noreset", "1");
-    EXPECT_EQ(HiveText(),
-              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\varnell\\Vuvuviro]\n\"noreset\"=\"1\"\n");
+    EXPECT_EQ(HiveText(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\varnell\\Vuvuviro]\n\"noreset\"=\"1\"\n");
     struct stat st {};
     ASSERT_EQ(stat(HivePath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -65,8 +64,9 @@ TEST_F(Registry, EveryCallReadsTheFileAfresh) {
 }
 
 TEST_F(Registry, TypedValuesAreNotTexts) {
-    WriteHive("REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Test]\n"
-              "\"bin\"=hex:01,02\n\"expand\"=hex(2):25,41,25,00\n\"multi\"=hex(7):61,00,00\n");
+    WriteHive(
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Test]\n"
+        "\"bin\"=hex:01,02\n\"expand\"=hex(2):25,41,25,00\n\"multi\"=hex(7):61,00,00\n");
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("Software\\Test", false));
     reg.WriteInteger("count", 7);
@@ -132,7 +132,8 @@ TEST_F(Registry, ReadOnlyFolderFailsTheWriteAndKeepsTheOldFile) {
     ASSERT_TRUE(reg.OpenKey("Software\\Test", true));
     reg.WriteString("a", "1");
     const std::string before = HiveText();
-    std::filesystem::permissions(HivePath().parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(HivePath().parent_path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     testing::internal::CaptureStderr();
     EXPECT_EQ(RegistryError([&] { reg.WriteString("a", "2"); }), "Failed to set data for 'a'");
     testing::internal::GetCapturedStderr();
@@ -180,6 +181,7 @@ TEST_F(Registry, KeysDeeperThanTheLimitAreNeitherMadeNorRead) {
     EXPECT_FALSE(reg.OpenKey("\\Software", false));
     EXPECT_EQ(RegistryError([&] { reg.WriteString("v", "2"); }), "Failed to set data for 'v'");
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(HivePath().string() + ":3: key nested deeper than 512 levels"), std::string::npos) << err.substr(0, 300);
+    EXPECT_NE(err.find(HivePath().string() + ":3: key nested deeper than 512 levels"), std::string::npos)
+        << err.substr(0, 300);
     EXPECT_EQ(HiveText(), huge);
 }

@@ -100,7 +100,8 @@ TEST_F(Reliability, TwoProcessesPushingTogetherLoseNothing) {
     ASSERT_TRUE(h.FindKey(kKey));
     EXPECT_EQ(h.FindKey(kKey)->Values().size(), static_cast<std::size_t>(2 * kCount));
     long missing = 0;
-    for (long i = 0; i < kCount; ++i) missing += !Holds(h, "a" + std::to_string(i), i) + !Holds(h, "b" + std::to_string(i), i);
+    for (long i = 0; i < kCount; ++i)
+        missing += !Holds(h, "a" + std::to_string(i), i) + !Holds(h, "b" + std::to_string(i), i);
     EXPECT_EQ(missing, 0);
 }
 
@@ -147,7 +148,8 @@ TEST_F(Reliability, ConcurrentWritersKilledInMidWriteLoseNothing) {
     reg.WriteString("after", "value 0");
     EXPECT_TRUE(Holds(Parsed(), "after", 0));
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(HivePath().parent_path())) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(HivePath().parent_path()))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
 }

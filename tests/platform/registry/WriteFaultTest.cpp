@@ -12,8 +12,8 @@
 
 #include "platform/desktop/Autostart.h"
 #include "platform/registry/Registry.h"
-#include "tests/support/ConfigHome.h"
 #include "tests/platform/registry/Processes.h"
+#include "tests/support/ConfigHome.h"
 #include "tests/support/SmallTmpfs.h"
 
 namespace {
@@ -30,8 +30,8 @@ std::ostream& operator<<(std::ostream& out, const Fault& f) {
 
 // Every step of a write of the temporary file and its rename.
 const Fault kFaults[] = {
-    {"open", ENOSPC, false},  {"write", ENOSPC, false}, {"write", ENOSPC, true}, {"write", EIO, false},
-    {"fdatasync", EIO, false}, {"close", EIO, false},   {"rename", EIO, false},
+    {"open", ENOSPC, false},   {"write", ENOSPC, false}, {"write", ENOSPC, true}, {"write", EIO, false},
+    {"fdatasync", EIO, false}, {"close", EIO, false},    {"rename", EIO, false},
 };
 
 // The temporaries the writers make beside the file they replace.
@@ -75,8 +75,12 @@ protected:
     }
     std::filesystem::path EntryPath() const { return ConfigHome() / "autostart" / "DererezOzuvoruz.desktop"; }
     std::string EntryText() const { return ReadFile(EntryPath()); }
-    std::vector<std::string> HiveLeftovers() const { return Leftovers(HivePath().parent_path(), HivePath().filename()); }
-    std::vector<std::string> EntryLeftovers() const { return Leftovers(EntryPath().parent_path(), EntryPath().filename()); }
+    std::vector<std::string> HiveLeftovers() const {
+        return Leftovers(HivePath().parent_path(), HivePath().filename());
+    }
+    std::vector<std::string> EntryLeftovers() const {
+        return Leftovers(EntryPath().parent_path(), EntryPath().filename());
+    }
 };
 
 }  // namespace
@@ -148,8 +152,9 @@ TEST_F(WriteFaults, FullDiskKeepsTheHiveAndTheAutostartEntry) {
 // can own one and removes it.
 TEST_F(WriteFaults, TemporariesOfDeadWritersGoWithTheNextWrite) {
     const auto dir = HivePath().parent_path();
-    for (const char* name : {"HKEY_CURRENT_USER.reg.k1L2m3", "HKEY_CURRENT_USER.reg.ZZ9999", "HKEY_CURRENT_USER.reg.bak",
-                             "HKEY_CURRENT_USER.reg.k1L2m3.x", "HKEY_CURRENT_USER.reg~", "notes.txt"})
+    for (const char* name :
+         {"HKEY_CURRENT_USER.reg.k1L2m3", "HKEY_CURRENT_USER.reg.ZZ9999", "HKEY_CURRENT_USER.reg.bak",
+          "HKEY_CURRENT_USER.reg.k1L2m3.x", "HKEY_CURRENT_USER.reg~", "notes.txt"})
         WriteFile(dir / name, "REGEDIT4\n");
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("Software\\Test", false));

@@ -93,13 +93,9 @@ ssize_t write(int fd, const void* buf, size_t count) {
     return real_write(fd, buf, count);
 }
 
-int fdatasync(int fd) {
-    return FaultyFd("fdatasync", fd) ? Fail() : ((FdFn)Real("fdatasync"))(fd);
-}
+int fdatasync(int fd) { return FaultyFd("fdatasync", fd) ? Fail() : ((FdFn)Real("fdatasync"))(fd); }
 
-int fsync(int fd) {
-    return FaultyFd("fsync", fd) ? Fail() : ((FdFn)Real("fsync"))(fd);
-}
+int fsync(int fd) { return FaultyFd("fsync", fd) ? Fail() : ((FdFn)Real("fsync"))(fd); }
 
 int close(int fd) {
     const int faulty = FaultyFd("close", fd);

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/components/Vparser/ParserTestSupport.h"
 #include "components/Vgraphics/VParser.h"
 #include "components/Vparser/Vparser.h"
 #include "platform/core/FloatConvert.h"
+#include "tests/components/Vparser/ParserTestSupport.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ void Run(Parser& p, const AnsiString& (*cleanedOf)(const Parser&), bool ownPower
         Check(read.failed && e.Message() == read.message, "reading x", e.Message(), read.message);
         return;
     }
-    Check(!read.failed && SameValue(v, read.value), "reading x", Show(v), read.failed ? read.message : Show(read.value));
+    Check(!read.failed && SameValue(v, read.value), "reading x", Show(v),
+          read.failed ? read.message : Show(read.value));
     p.X = p.LongDoubleToStr(v);
     const std::string text = reference::NumberText(v, ReferenceSettings(p, ownPowerMessage));
     Check(p.X == text, "number text", p.X, text);
