@@ -25,13 +25,30 @@ bool IsNoReply(const QDBusMessage& reply) {
     return reply.type() == QDBusMessage::ErrorMessage && QDBusError(reply).type() == QDBusError::NoReply;
 }
 
+bool IsUnserved(const QDBusMessage& reply) {
+    if (reply.type() != QDBusMessage::ErrorMessage) return false;
+    switch (QDBusError(reply).type()) {
+        case QDBusError::ServiceUnknown:
+        case QDBusError::UnknownObject:
+        case QDBusError::UnknownInterface:
+        case QDBusError::UnknownMethod: return true;
+        default: return reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+    }
+}
+
+QString Describe(const QList<TCallFailure>& failures) {
+    QStringList texts;
+    for (const TCallFailure& f : failures) texts << f.service + QStringLiteral(": ") + f.error.errorName();
+    return texts.join(QStringLiteral(", "));
+}
+
 void LogLine(const QString& text) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(text)); }
 
 namespace {
 
 void CallFrom(const QDBusConnection& bus, const std::shared_ptr<const QList<QDBusMessage>>& calls, qsizetype index,
-              QStringList failures, QObject* context,
-              std::function<void(bool answered, const QStringList& failures)> done) {
+              QList<TCallFailure> failures, QObject* context,
+              std::function<void(bool answered, const QList<TCallFailure>& failures)> done) {
     if (index == calls->size()) {
         done(false, failures);
         return;
@@ -39,10 +56,10 @@ void CallFrom(const QDBusConnection& bus, const std::shared_ptr<const QList<QDBu
     const QDBusMessage& call = calls->at(index);
     CallAsync(bus, call, context, [=, failures = std::move(failures)](const QDBusMessage& reply) mutable {
         if (reply.type() == QDBusMessage::ReplyMessage || IsNoReply(reply)) {
-            done(true, {});
+            done(true, failures);
             return;
         }
-        failures << call.service() + QStringLiteral(": ") + reply.errorName();
+        failures << TCallFailure{call.service(), reply};
         CallFrom(bus, calls, index + 1, std::move(failures), context, std::move(done));
     });
 }
@@ -50,6 +67,6 @@ void CallFrom(const QDBusConnection& bus, const std::shared_ptr<const QList<QDBu
 }  // namespace
 
 void CallFirstThatAnswers(const QDBusConnection& bus, QList<QDBusMessage> calls, QObject* context,
-                          std::function<void(bool answered, const QStringList& failures)> done) {
+                          std::function<void(bool answered, const QList<TCallFailure>& failures)> done) {
     CallFrom(bus, std::make_shared<const QList<QDBusMessage>>(std::move(calls)), 0, {}, context, std::move(done));
 }

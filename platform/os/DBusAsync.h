@@ -27,8 +27,24 @@ bool IsNoReply(const QDBusMessage& reply);
 // session.
 void LogLine(const QString& text);
 
+// True for an error reply that says nobody serves the name, object,
+// interface or method called: no program got the call, so another may be
+// asked. Any other error is the answer of the program that got it.
+bool IsUnserved(const QDBusMessage& reply);
+
+// A call of CallFirstThatAnswers that was not answered: the name it went to
+// and the error reply.
+struct TCallFailure {
+    QString service;
+    QDBusMessage error;
+};
+
+// "name: error, name: error" for a log line.
+QString Describe(const QList<TCallFailure>& failures);
+
 // Sends `calls` one after the other until one is answered (a time-out counts
-// as answered: the peer got the call). done(true, {}) then; done(false,
-// failures) when none answered, with one "name: error" per call.
+// as answered: the peer got the call); an error reply moves on to the next.
+// done(true, failures so far) then; done(false, failures) when none
+// answered, with one failure per call.
 void CallFirstThatAnswers(const QDBusConnection& bus, QList<QDBusMessage> calls, QObject* context,
-                          std::function<void(bool answered, const QStringList& failures)> done);
+                          std::function<void(bool answered, const QList<TCallFailure>& failures)> done);

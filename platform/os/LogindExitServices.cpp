@@ -122,7 +122,7 @@ public:
         if (!Begin(kLock)) return;
         WithRunningNames([this](const QStringList& running) {
             CallFirstThatAnswers(session_, Messages(LockCalls(Desktop(), running)), &context_,
-                                 [this](bool answered, const QStringList&) {
+                                 [this](bool answered, const QList<TCallFailure>&) {
                                      if (answered) End(kLock);
                                      else
                                          WithOwnSession(kLock, [this](const QString& id) {
@@ -192,7 +192,9 @@ private:
 
     // Normal: the desktop's session manager, so that applications can save
     // or object; logind's TerminateSession (logind has nothing gentler) only
-    // where none answers. Forced: TerminateSession.
+    // where none runs to take the call. A session manager that answers with
+    // an error has refused (an application objected, a log off is already
+    // under way): the session stays. Forced: TerminateSession.
     void Logoff(bool force) {
         if (!Begin(kLogoff)) return;
         if (force) {
@@ -202,14 +204,22 @@ private:
         WithRunningNames([this](const QStringList& running) {
             CallFirstThatAnswers(
                 session_, Messages(LogoutCalls(Desktop(), running)), &context_,
-                [this](bool answered, const QStringList& failures) {
+                [this](bool answered, const QList<TCallFailure>& failures) {
                     if (answered) {
                         End(kLogoff);
                         return;
                     }
+                    const bool refused = std::any_of(failures.begin(), failures.end(),
+                                                     [](const TCallFailure& f) { return !IsUnserved(f.error); });
+                    if (refused) {
+                        LogLine(QStringLiteral("the session manager refused to log off (") + Describe(failures) +
+                                QLatin1Char(')'));
+                        End(kLogoff);
+                        return;
+                    }
                     const QString why = failures.isEmpty() ? QStringLiteral("no session manager on the session bus")
-                                                           : QStringLiteral("no session manager answered (") +
-                                                                 failures.join(QStringLiteral(", ")) + QLatin1Char(')');
+                                                           : QStringLiteral("no session manager took the call (") +
+                                                                 Describe(failures) + QLatin1Char(')');
                     LogLine(why + QStringLiteral(": ending the session through logind's TerminateSession"));
                     TerminateOwnSession();
                 });

@@ -11,10 +11,12 @@ whole mock).
 
 Run on a private bus, never on the machine's own:
 
-    recording_services.py ADDRESS SPEC...
+    recording_services.py ADDRESS SERVICE...
 
-SPEC is a key of SERVICES, optionally with options after a colon:
-"gnome-session", "xfce-session:fail" (every method answers with an error),
+SERVICE is a key of SERVICES, optionally with options after a colon:
+"gnome-session", "xfce-session:fail" (every method answers with an error,
+as a program that refuses), "xfce-session:unserved" (every method answers
+that it is unknown, as where another version serves the name),
 "logind:delay=10". The program prints one JSON line {"pid": PID, "names":
 [...]} once it owns every name, and ends when its standard input closes.
 
@@ -127,7 +129,7 @@ class Recorder:
                            f"{invocation.get_interface_name()}.{invocation.get_method_name()}({args})"))
 
 
-def serve(address, specs):
+def serve(address, wanted):
     from gi.repository import Gio, GLib
     if private_bus.is_real_system_bus(address):
         raise private_bus.SafetyError(f"refusing to serve on the machine's system bus {address}")
@@ -144,7 +146,7 @@ def serve(address, specs):
     def answer(invocation, out_signature, value, delay, fail):
         def reply():
             if fail:
-                invocation.return_dbus_error("org.freedesktop.DBus.Error.Failed", "refused by the test")
+                invocation.return_dbus_error(fail, "refused by the test")
             elif out_signature:
                 invocation.return_value(GLib.Variant(f"({out_signature})", (value,)))
             else:
@@ -164,10 +166,11 @@ def serve(address, specs):
 
     register(RECORDER_PATH, RECORDER_XML, recorder_call)
     names = []
-    for spec in specs:
-        key, _, option_text = spec.partition(":")
+    for wanted_one in wanted:
+        key, _, option_text = wanted_one.partition(":")
         options = dict(item.partition("=")[::2] for item in option_text.split(",") if item)
-        fail = "fail" in options
+        fail = ("org.freedesktop.DBus.Error.Failed" if "fail" in options else
+                "org.freedesktop.DBus.Error.UnknownMethod" if "unserved" in options else None)
         delay = float(options.get("delay", 0))
         if key == "logind":
             name = LOGIND
@@ -208,17 +211,17 @@ def serve(address, specs):
 class RecordingServices:
     """recording_services.py run as a child on `bus` (a private_bus.PrivateBus)."""
 
-    def __init__(self, bus, specs, log_path=None):
+    def __init__(self, bus, wanted, log_path=None):
         self.bus = bus
         log = open(log_path, "w", encoding="utf-8") if log_path else subprocess.DEVNULL
-        self.proc = subprocess.Popen([PYTHON, os.path.abspath(__file__), bus.address, *specs],
+        self.proc = subprocess.Popen([PYTHON, os.path.abspath(__file__), bus.address, *wanted],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log, text=True)
         if log_path:
             log.close()
         info = json.loads(self.proc.stdout.readline() or "{}")
         if info.get("pid") != self.proc.pid:
             private_bus.end_process(self.proc)
-            raise RuntimeError(f"recording_services.py did not start {specs}")
+            raise RuntimeError(f"recording_services.py did not start {wanted}")
         self.pid = self.proc.pid
         self.names = info["names"]
 

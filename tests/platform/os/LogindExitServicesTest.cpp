@@ -373,8 +373,26 @@ INSTANTIATE_TEST_SUITE_P(
         // The named desktop's manager is gone: another one that runs.
         DesktopCase{"NamedMissingOtherRuns", "GNOME", {"xfce-session"}, {kXfceLogout}, {}},
         DesktopCase{"NoneRuns", "GNOME", {"gnome-screensaver"}, {}, kTerminate},
-        DesktopCase{"NoneAnswers", "XFCE", {"xfce-session:fail"}, {kXfceLogout}, kTerminate}),
+        // It runs, but nothing there serves the call.
+        DesktopCase{"NoneTakesTheCall", "XFCE", {"xfce-session:unserved"}, {kXfceLogout}, kTerminate}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A session manager that answers with an error has refused (an application
+// objected, a log off is under way): the session stays, nothing goes to
+// logind, and one line on stderr says why.
+class RefusingSessionManager : public LogindBackend {
+protected:
+    RefusingSessionManager() : LogindBackend(MockLogindBus::Options{{"xfce-session:fail"}}) {}
+};
+
+TEST_F(RefusingSessionManager, KeepsTheSession) {
+    ScopedEnv desktop("XDG_CURRENT_DESKTOP", "XFCE");
+    const std::string log = Run([](IExitServices& s) { s.ExitWindowsEx(EWX_LOGOFF); });
+    EXPECT_EQ(bus.SessionServiceCalls(), Calls{kXfceLogout});
+    EXPECT_EQ(bus.Calls(), Calls{});
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("refused"), std::string::npos) << log;
+}
 
 class DesktopForcedLogoff : public DesktopBackend {};
 
