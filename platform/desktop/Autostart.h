@@ -11,6 +11,6 @@ bool RemoveAutostartEntry(const AnsiString& name);
 bool AutostartEntryExists(const AnsiString& name);
 
 // The program path as one argument of a desktop entry's Exec key, quoted
-// where the Desktop Entry Specification requires it, and escaped for the
+// where the freedesktop.org desktop entry format requires it, and escaped for the
 // key file.
 AnsiString DesktopExecArgument(const AnsiString& path);

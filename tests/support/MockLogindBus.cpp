@@ -96,9 +96,9 @@ void RequirePrivateSystemBus(const std::string& expected) {
 MockLogindBus::MockLogindBus(Options options) {
     QStringList args{QStringLiteral(VUVUVIRO_PRIVATE_BUS_PY), QStringLiteral("serve")};
     if (!options.SessionServices.empty()) {
-        QStringList specs;
-        for (const auto& spec : options.SessionServices) specs << QString::fromStdString(spec);
-        args << QStringLiteral("--services") << specs.join(QLatin1Char(','));
+        QStringList names;
+        for (const auto& name : options.SessionServices) names << QString::fromStdString(name);
+        args << QStringLiteral("--services") << names.join(QLatin1Char(','));
     }
     helper_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     helper_.start(QStringLiteral("/usr/bin/python3"), args);

@@ -11,7 +11,7 @@ machine's logind or session manager: `start` refuses to run a program unless
 the system bus in its environment is the private one and logind on it is the
 mock process.
 
-Each window manager and tray host is a spec: its command, the condition that
+Each window manager and tray host is a table entry: its command, the condition that
 says it is ready (never a fixed sleep), and what it does differently
 (`quirks`, free text that the tests read). A compositor or another host is
 added the same way.
@@ -113,11 +113,11 @@ TRAY_HEIGHT = TRAY_HOSTS[DEFAULT_TRAY].thickness
 
 def unavailable(wm):
     """Why a window manager cannot run here (None when it can)."""
-    spec = WINDOW_MANAGERS.get(wm)
-    if spec is None:
+    known = WINDOW_MANAGERS.get(wm)
+    if known is None:
         return f"no window manager {wm!r} in the rig's table"
-    if not shutil.which(spec.argv[0]):
-        return f"{spec.argv[0]} is not installed (scripts/install-deps.sh installs it)"
+    if not shutil.which(known.argv[0]):
+        return f"{known.argv[0]} is not installed (scripts/install-deps.sh installs it)"
     return None
 
 

@@ -15,7 +15,7 @@ Nothing here may ever reach the machine's real logind or session manager:
   loudly when the system bus address is unset or the machine's own, or when
   org.freedesktop.login1 belongs to anybody but the mock.
 
-Run as `private_bus.py serve [--services SPEC,SPEC...]` it starts a system
+Run as `private_bus.py serve [--services SERVICE,SERVICE...]` it starts a system
 bus with the mock and a session bus (with the given recording_services.py
 services on it: desktop session managers, screen savers), prints one JSON
 line with their addresses, the PIDs and the services' names, and stops
@@ -264,8 +264,8 @@ def serve(argv):
         info = {"system": system.address, "session": session.address, "logind_pid": logind.pid}
         if "--services" in argv:
             from recording_services import RecordingServices
-            specs = argv[argv.index("--services") + 1].split(",")
-            services = RecordingServices(session, specs, os.path.join(folder, "services.log"))
+            wanted = argv[argv.index("--services") + 1].split(",")
+            services = RecordingServices(session, wanted, os.path.join(folder, "services.log"))
             started.append(services)
             info["services"] = services.names
         print(json.dumps(info), flush=True)

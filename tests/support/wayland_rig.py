@@ -640,10 +640,10 @@ COMPOSITORS = [kind for kind in KINDS.values() if kind.session.wayland]
 
 def unavailable(kind):
     """Why a session kind cannot run here (None when it can)."""
-    spec = KINDS.get(kind)
-    if spec is None:
+    known = KINDS.get(kind)
+    if known is None:
         return f"no session kind {kind!r} in the rig's table"
-    missing = [program for program in spec.needs if not shutil.which(program)]
+    missing = [program for program in known.needs if not shutil.which(program)]
     return f"{', '.join(missing)} not installed (scripts/install-deps.sh installs it)" if missing else None
 
 

@@ -40,12 +40,12 @@ def length_ticks(code, exact):
     return ticks if exact or ticks < 128 else ticks - ticks % 128
 
 
-def expected_events(spec):
+def expected_events(described):
     events, now = [], 0
-    for notes, code, velocity in spec["entries"]:
+    for notes, code, velocity in described["entries"]:
         chord = [lenient_int(n) for n in notes.split(",")]
         v = strict_int(velocity)
-        end = now + length_ticks(code, spec["exact"])
+        end = now + length_ticks(code, described["exact"])
         events += [("note_on", n, v, now) for n in chord]
         events += [("note_off", n, v, end) for n in chord]
         now = end
@@ -62,7 +62,7 @@ def absolute(track):
 
 def check(path):
     with open(os.path.splitext(path)[0] + ".json") as f:
-        spec = json.load(f)
+        described = json.load(f)
     mid = mido.MidiFile(path)
     problems = []
     if mid.type != 1 or len(mid.tracks) != 3 or mid.ticks_per_beat != 768:
@@ -77,7 +77,7 @@ def check(path):
     prefix = list(mid.tracks[2])
     if [m.type for m in prefix] != ["channel_prefix", "end_of_track"] or prefix[0].channel != 1:
         problems.append(f"third track {prefix}")
-    want, end = expected_events(spec)
+    want, end = expected_events(described)
     notes = absolute(mid.tracks[1])
     got = [(m.type, m.note, m.velocity, t) for m, t in notes if m.type in ("note_on", "note_off")]
     others = [(m.type, t) for m, t in notes if m.type not in ("note_on", "note_off")]
