@@ -26,7 +26,8 @@ long double Divide(long double a, long double b) {
     return a / b;
 }
 
-// INT_MIN is left out so that "one less" of every result still fits.
+// The grid's integers (spacing, counts, origin): a value beyond the 32-bit
+// range fails as a conversion. INT_MIN is left out as in DeviceCoordinate.
 int TruncToInt(long double v) {
     if (!(v > static_cast<long double>(INT_MIN) && v < static_cast<long double>(INT_MAX) + 1.0L))
         throw EInvalidOp("Invalid floating point operation");
@@ -35,8 +36,8 @@ int TruncToInt(long double v) {
 
 // A device coordinate: truncated, and clamped where it leaves the 32-bit
 // range, so that a very large value still draws towards its side of the
-// raster. INT_MIN is left out for the same reason as above; a value
-// without a number (NaN) has no side and fails.
+// raster. INT_MIN is left out so that "one less" of every result still
+// fits; a value without a number (NaN) has no side and fails.
 int DeviceCoordinate(long double v) {
     if (std::isnan(v)) throw EInvalidOp("Invalid floating point operation");
     return static_cast<int>(std::trunc(std::clamp<long double>(v, INT_MIN + 1, INT_MAX)));
@@ -61,12 +62,26 @@ TColor DecimalColor(const AnsiString& text) {
 
 TVGraphics::TVGraphics(TComponent* owner) : TComponent(owner) {}
 
+namespace {
+
+// World value v on an axis of `size` pixels from `from` to `to`, in pixels
+// before truncation; rows count downwards.
+long double ScaleX(long double v, int size, double from, double to) {
+    return Divide((v - from) * size, static_cast<long double>(to) - from);
+}
+
+long double ScaleY(long double v, int size, double from, double to) {
+    return Divide((to - v) * size, static_cast<long double>(to) - from);
+}
+
+}  // namespace
+
 int TVGraphics::UmrechnenX(long double v, int size, double from, double to) {
-    return DeviceCoordinate(Divide((v - from) * size, static_cast<long double>(to) - from));
+    return DeviceCoordinate(ScaleX(v, size, from, to));
 }
 
 int TVGraphics::UmrechnenY(long double v, int size, double from, double to) {
-    return DeviceCoordinate(Divide((to - v) * size, static_cast<long double>(to) - from));
+    return DeviceCoordinate(ScaleY(v, size, from, to));
 }
 
 int TVGraphics::DrawToCanvas(TCanvas& canvas) {
@@ -96,7 +111,11 @@ int TVGraphics::DrawToCanvas(TCanvas& canvas) {
 
     if (Grid) {
         const long double g = gridSpace_;
-        const long long gx0 = x0(), gy0 = y0();
+        // The grid steps from the origin itself, so an origin beyond the
+        // 32-bit range fails: stepped from a clamped one, the lines would
+        // miss their places and take up to 2^31 steps to reach the raster.
+        const long long gx0 = TruncToInt(ScaleX(0, w, static_cast<double>(xFrom), static_cast<double>(xTo)));
+        const long long gy0 = TruncToInt(ScaleY(0, h, static_cast<double>(yFrom), static_cast<double>(yTo)));
         canvas.Pen.Color = GridColor;
         const long long dx = TruncToInt(Divide(w * g, xTo - xFrom));
         const long long dy = TruncToInt(Divide(h * g, yTo - yFrom));

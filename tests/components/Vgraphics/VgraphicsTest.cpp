@@ -275,6 +275,22 @@ TEST_F(VgraphicsTest, FailureHandling) {
     g.Cross = false;
     g.Grid = true;
     EXPECT_THROW(g.DrawToCanvas(bmp.Canvas()), EMathError);
+    // The grid steps from the origin itself: one far beyond the 32-bit
+    // range (x = 0 lies 2.56E9 columns left) fails the drawing, even though
+    // the axes and the curves would draw at clamped places.
+    g.SetMinusY(-10);
+    g.SetPlusY(10);
+    g.SetMinusX(4E9);
+    g.SetPlusX(4E9 + 1000);
+    g.SetGridSpace(1E7);
+    EXPECT_THROW(g.DrawToCanvas(bmp.Canvas()), EInvalidOp);
+    g.Grid = false;
+    g.Cross = true;
+    EXPECT_EQ(g.DrawToCanvas(bmp.Canvas()), 0);
+    g.Cross = false;
+    g.Grid = true;
+    g.SetMinusY(5);
+    g.SetPlusY(5);
 
     TVGraphics h(nullptr);
     h.Cross = false;
