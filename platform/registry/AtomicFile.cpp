@@ -14,6 +14,10 @@
 namespace atomic_file {
 namespace {
 
+// Temporaries are "<name>.tmp-" and six letters or digits: a name nobody
+// gives a copy of their own (as "<name>.backup"), which the clean-up of dead
+// writers' temporaries would otherwise take.
+const std::string kTemporaryInfix = ".tmp-";
 constexpr int kTemporarySuffixLength = 6;
 const char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -45,7 +49,7 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
     static thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> letter(0, sizeof kTemporaryLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + ".";
+        name = target + kTemporaryInfix;
         for (int i = 0; i < kTemporarySuffixLength; ++i) name += kTemporaryLetters[letter(random)];
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -83,10 +87,10 @@ bool SyncFolder(const std::string& folder) {
 bool IsTemporaryLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 bool IsTemporaryName(const std::string& name, const std::string& base) {
-    if (name.size() != base.size() + 1 + kTemporarySuffixLength || name.compare(0, base.size(), base) != 0 ||
-        name[base.size()] != '.')
+    const std::string prefix = base + kTemporaryInfix;
+    if (name.size() != prefix.size() + kTemporarySuffixLength || name.compare(0, prefix.size(), prefix) != 0)
         return false;
-    for (std::size_t i = base.size() + 1; i < name.size(); ++i)
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
         if (!IsTemporaryLetter(name[i])) return false;
     return true;
 }

@@ -35,8 +35,8 @@ const Fault kFaults[] = {
 };
 
 // The temporaries the writers make beside the file they replace.
-const char* const kHiveTemporary = "/HKEY_CURRENT_USER\\.reg\\.[A-Za-z0-9]{6}$";
-const char* const kEntryTemporary = "/DererezOzuvoruz\\.desktop\\.[A-Za-z0-9]{6}$";
+const char* const kHiveTemporary = "/HKEY_CURRENT_USER\\.reg\\.tmp-[A-Za-z0-9]{6}$";
+const char* const kEntryTemporary = "/DererezOzuvoruz\\.desktop\\.tmp-[A-Za-z0-9]{6}$";
 
 // Runs the probe under the fault shim; `pattern` picks the files whose calls fail.
 ProcessResult Probe(const std::vector<std::string>& args, const Fault& f, const std::string& pattern) {
@@ -149,19 +149,22 @@ TEST_F(WriteFaults, FullDiskKeepsTheHiveAndTheAutostartEntry) {
 
 // A writer killed between making its temporary file and the rename leaves
 // it behind; the next writer, holding the lock, knows that no live writer
-// can own one and removes it.
+// can own one and removes it. The user's own copies stay, whatever their
+// names look like.
 TEST_F(WriteFaults, TemporariesOfDeadWritersGoWithTheNextWrite) {
     const auto dir = HivePath().parent_path();
     for (const char* name :
-         {"HKEY_CURRENT_USER.reg.k1L2m3", "HKEY_CURRENT_USER.reg.ZZ9999", "HKEY_CURRENT_USER.reg.bak",
-          "HKEY_CURRENT_USER.reg.k1L2m3.x", "HKEY_CURRENT_USER.reg~", "notes.txt"})
+         {"HKEY_CURRENT_USER.reg.tmp-k1L2m3", "HKEY_CURRENT_USER.reg.tmp-ZZ9999", "HKEY_CURRENT_USER.reg.backup",
+          "HKEY_CURRENT_USER.reg.k1L2m3", "HKEY_CURRENT_USER.reg.bak", "HKEY_CURRENT_USER.reg.tmp-k1L2m3.x",
+          "HKEY_CURRENT_USER.reg~", "notes.txt"})
         WriteFile(dir / name, "REGEDIT4\n");
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("Software\\Test", false));
     reg.WriteString("b", "1");
     auto left = HiveLeftovers();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"HKEY_CURRENT_USER.reg.bak", "HKEY_CURRENT_USER.reg.k1L2m3.x",
+    EXPECT_EQ(left, (std::vector<std::string>{"HKEY_CURRENT_USER.reg.backup", "HKEY_CURRENT_USER.reg.bak",
+                                              "HKEY_CURRENT_USER.reg.k1L2m3", "HKEY_CURRENT_USER.reg.tmp-k1L2m3.x",
                                               "HKEY_CURRENT_USER.reg~", "notes.txt"}));
 }
 
@@ -172,7 +175,7 @@ TEST_F(WriteFaults, TemporaryOfALiveWriterIsLeftAlone) {
     const int lock = open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
-    const auto temporary = HivePath().parent_path() / "HKEY_CURRENT_USER.reg.Live01";
+    const auto temporary = HivePath().parent_path() / "HKEY_CURRENT_USER.reg.tmp-Live01";
     WriteFile(temporary, HiveText() + "\"live\"=\"1\"\n");
 
     std::thread other([] {
