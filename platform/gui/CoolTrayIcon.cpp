@@ -16,9 +16,8 @@ struct TCoolTrayIcon::Native {
     // GNOME's AppIndicator extension, most Wayland sessions) the icon is our
     // own item, which opens the menu at the point the panel names; the
     // toolkit's icon serves XEmbed trays. Which one is chosen once, when the
-    // event loop runs: asking the session bus for a watcher, as the
-    // toolkit's icon also does when it is made, waits for the bus's answer,
-    // and the bar's start must not.
+    // session bus has said whether a watcher with a panel runs: the bar's
+    // start does not wait for the answer.
     std::unique_ptr<QSystemTrayIcon> icon;
     std::unique_ptr<TStatusNotifierTray> sni;
     AnsiString resource;
@@ -32,8 +31,8 @@ struct TCoolTrayIcon::Native {
 TCoolTrayIcon::TCoolTrayIcon(TComponent* owner) : TComponent(owner), native_(std::make_unique<Native>()) {
     native_->clickDelay.setSingleShot(true);
     QObject::connect(&native_->clickDelay, &QTimer::timeout, [this] { NativeSingleClick(); });
-    QTimer::singleShot(0, &native_->lifetime, [this] {
-        if (TStatusNotifierTray::WatcherPresent()) MakeStatusNotifierItem();
+    TStatusNotifierTray::AskWatcherPresent(&native_->lifetime, [this](bool present) {
+        if (present) MakeStatusNotifierItem();
         else MakeToolkitIcon();
     });
     WatchXEmbedTrayHost(&native_->lifetime, [this](bool present) {
@@ -79,6 +78,9 @@ void TCoolTrayIcon::MakeToolkitIcon() {
 
 TCoolTrayIcon::~TCoolTrayIcon() {
     if (native_->icon) native_->icon->hide();
+    // The item leaves the watcher as it goes, after this object's other
+    // members: nothing of ours is left to hear of it.
+    if (native_->sni) native_->sni->OnRegisteredChanged = nullptr;
 }
 
 void TCoolTrayIcon::SetIconVisible(bool on) {
