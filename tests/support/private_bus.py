@@ -11,9 +11,10 @@ Nothing here may ever reach the machine's real logind or session manager:
   of this user. Calls come
   back from `org.freedesktop.DBus.Mock.GetCalls`. (The template's
   `KillSession` takes "sss", not real logind's "ssi"; nothing here uses it.)
-* `require_private_system_bus` and `LogindMock.require_owns_logind` fail
-  loudly when the system bus address is unset or the machine's own, or when
-  org.freedesktop.login1 belongs to anybody but the mock.
+* `require_private_system_bus`, `require_private_session_bus` and
+  `LogindMock.require_owns_logind` fail loudly when the system bus address is
+  unset or the machine's own, when the session bus is not the test's own, or
+  when org.freedesktop.login1 belongs to anybody but the mock.
 
 Run as `private_bus.py serve [--services SERVICE,SERVICE...]` it starts a system
 bus with the mock and a session bus (with the given recording_services.py
@@ -87,6 +88,15 @@ def require_private_system_bus(expected, environ=None):
         raise SafetyError(f"DBUS_SYSTEM_BUS_ADDRESS is the machine's system bus ({address})")
     if address != expected:
         raise SafetyError(f"DBUS_SYSTEM_BUS_ADDRESS is {address}, not the private bus {expected}")
+
+
+def require_private_session_bus(expected, environ=None):
+    """Raises SafetyError unless DBUS_SESSION_BUS_ADDRESS is `expected`, the
+    test's own session bus: a log off asks the session manager found there."""
+    environ = os.environ if environ is None else environ
+    address = environ.get("DBUS_SESSION_BUS_ADDRESS", "")
+    if address != expected:
+        raise SafetyError(f"DBUS_SESSION_BUS_ADDRESS is {address or 'unset'}, not the private session bus {expected}")
 
 
 def end_process(proc, timeout=3.0):

@@ -60,6 +60,8 @@ class DesktopRigSelfTest(DesktopTestCase):
             desk.start(["true"], env={"DBUS_SYSTEM_BUS_ADDRESS": "unix:path=/run/dbus/system_bus_socket"})
         with self.assertRaises(SafetyError):
             desk.start(["true"], env={"DBUS_SYSTEM_BUS_ADDRESS": ""})
+        with self.assertRaises(SafetyError):
+            desk.start(["true"], env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=/run/user/0/bus"})
 
     @unittest.skipUnless(os.environ.get("TRAY_ICON_HELPER"), "TRAY_ICON_HELPER names the tray icon helper")
     def test_tray_icon_is_embedded_and_clickable(self):

@@ -188,8 +188,10 @@ class Session(desktop_rig.XDisplayTools):
     # -- processes ---------------------------------------------------------
 
     def require_safe(self, env):
-        """Refuses to go on unless `env` leads power calls to the mock."""
+        """Refuses to go on unless `env` leads power calls to the mock and
+        log offs to the session's own bus."""
         private_bus.require_private_system_bus(self.system_bus.address, env)
+        private_bus.require_private_session_bus(self.session_bus.address, env)
         self.logind.require_owns_logind()
 
     def _popen(self, argv, name, env, as_user):
