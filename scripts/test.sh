@@ -4,9 +4,11 @@
 #   default   GCC, release with debug info: every test (build/);
 #   sanitize  GCC with AddressSanitizer and UndefinedBehaviorSanitizer: every
 #             test but the desktop tests on the three window managers beyond
-#             openbox and the benchmark's probe (build-sanitize/);
-#   clang     clang with the same sanitizers: everything builds, and the fuzz
-#             targets run on their corpora (build-clang/).
+#             openbox, the benchmark's probe and the package checks
+#             (build-sanitize/);
+#   clang     clang with the same sanitizers: everything builds, the fuzz
+#             targets run on their corpora, and the style checks (clang-tidy,
+#             clang-format) run (build-clang/).
 # Stops at the first preset whose build or tests fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
