@@ -19,5 +19,6 @@ public:
 
 // The name is made per login session (XDG_SESSION_ID, or the display where
 // there is none) and lives in the user's $XDG_RUNTIME_DIR, which nobody
-// else can enter.
+// else can enter, or where that is unset or not private, in a private
+// folder of the user's own in /tmp.
 std::unique_ptr<ISingleInstance> CreateSingleInstance(const AnsiString& name);
