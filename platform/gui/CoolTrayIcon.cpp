@@ -16,8 +16,8 @@ struct TCoolTrayIcon::Native {
     // GNOME's AppIndicator extension, most Wayland sessions) the icon is our
     // own item, which opens the menu at the point the panel names; the
     // toolkit's icon serves XEmbed trays. Which one is chosen once, when the
-    // session bus has said whether a watcher with a panel runs: the bar's
-    // start does not wait for the answer.
+    // event loop runs, by asking the session bus for a watcher, as the
+    // toolkit's icon also does when it is made.
     std::unique_ptr<QSystemTrayIcon> icon;
     std::unique_ptr<TStatusNotifierTray> sni;
     AnsiString resource;
@@ -31,8 +31,8 @@ struct TCoolTrayIcon::Native {
 TCoolTrayIcon::TCoolTrayIcon(TComponent* owner) : TComponent(owner), native_(std::make_unique<Native>()) {
     native_->clickDelay.setSingleShot(true);
     QObject::connect(&native_->clickDelay, &QTimer::timeout, [this] { NativeSingleClick(); });
-    TStatusNotifierTray::AskWatcherPresent(&native_->lifetime, [this](bool present) {
-        if (present) MakeStatusNotifierItem();
+    QTimer::singleShot(0, &native_->lifetime, [this] {
+        if (TStatusNotifierTray::WatcherPresent()) MakeStatusNotifierItem();
         else MakeToolkitIcon();
     });
     WatchXEmbedTrayHost(&native_->lifetime, [this](bool present) {

@@ -17,7 +17,6 @@
 #include "platform/gui/MenuPopup.h"
 #include "platform/gui/MenusNative.h"
 #include "platform/gui/QtPictures.h"
-#include "platform/os/DBusAsync.h"
 
 namespace {
 
@@ -280,36 +279,16 @@ QString StatusNotifierObject::introspect(const QString&) const {
 
 // ---- the tray
 
-namespace {
-
-// Asks the watcher names in turn: a name nobody owns answers with an error
-// at once. A watcher with no panel behind it shows nothing.
-void AskWatchersInTurn(const QDBusConnection& bus, QStringList names, QObject* context,
-                       std::function<void(bool present)> answer) {
-    if (names.isEmpty() || !bus.isConnected()) {
-        answer(false);
-        return;
-    }
-    const QString watcher = names.takeFirst();
+bool TStatusNotifierTray::WatcherPresent() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString watcher = WatcherService(bus);
+    if (watcher.isEmpty()) return false;
+    // A watcher with no panel behind it shows nothing.
     QDBusMessage get = QDBusMessage::createMethodCall(watcher, kWatcherPath, kProperties, QStringLiteral("Get"));
     get << WatcherInterfaceOf(watcher) << QStringLiteral("IsStatusNotifierHostRegistered");
-    CallAsync(
-        bus, get, context,
-        [bus, names, context, answer = std::move(answer)](const QDBusMessage& reply) mutable {
-            if (reply.type() != QDBusMessage::ReplyMessage) {
-                AskWatchersInTurn(bus, std::move(names), context, std::move(answer));
-                return;
-            }
-            answer(!reply.arguments().isEmpty() &&
-                   qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toBool());
-        },
-        2000);
-}
-
-}  // namespace
-
-void TStatusNotifierTray::AskWatcherPresent(QObject* context, std::function<void(bool present)> answer) {
-    AskWatchersInTurn(QDBusConnection::sessionBus(), kWatcherServices, context, std::move(answer));
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toBool();
 }
 
 TStatusNotifierTray::TStatusNotifierTray() : native_(std::make_unique<Native>()) {

@@ -15,16 +15,13 @@
 
 #include "platform/core/Classes.h"
 
-class QObject;
 class TPopupMenu;
 
 class TStatusNotifierTray {
 public:
-    // Asks the session bus whether a StatusNotifierWatcher with a panel
-    // behind it runs, so that this tray is the one to use, and returns at
-    // once: answer(present) follows on the GUI thread, unless `context` is
-    // gone by then.
-    static void AskWatcherPresent(QObject* context, std::function<void(bool present)> answer);
+    // True when a StatusNotifierWatcher runs on the session bus, so that a
+    // panel can host the item: then this tray is the one to use.
+    static bool WatcherPresent();
 
     // One tray per process: the item's objects have fixed paths on the
     // session bus.
