@@ -14,5 +14,5 @@ AnsiString ShutdownRightName(TShutdownRight right) {
 }
 
 std::unique_ptr<IExitServices> CreateSystemExitServices() {
-    return CreateLogindExitServices(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    return CreateLogindExitServices([] { return QDBusConnection::systemBus(); }, QDBusConnection::sessionBus());
 }

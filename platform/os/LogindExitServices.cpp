@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -67,8 +68,8 @@ QString BlockingInhibitor(const QDBusMessage& reply, const QString& what) {
 
 class LogindExitServices final : public ILogindExitServices {
 public:
-    LogindExitServices(const QDBusConnection& system, const QDBusConnection& session)
-        : system_(system), session_(session) {}
+    LogindExitServices(std::function<QDBusConnection()> connectSystem, const QDBusConnection& session)
+        : connectSystem_(std::move(connectSystem)), session_(session) {}
 
     TOsVersionInfo GetVersionEx() override {
         // The NT family at 6.1: never 5.0, so the forced power-off takes the
@@ -88,7 +89,7 @@ public:
         waiting.push_back(std::move(then));
         if (waiting.size() > 1) return;
         const QString query = QStringLiteral("Can") + QString::fromStdString(ShutdownRightName(right));
-        CallAsync(system_, ManagerCall(query), &context_, [this, right, query](const QDBusMessage& reply) {
+        CallAsync(System(), ManagerCall(query), &context_, [this, right, query](const QDBusMessage& reply) {
             const bool answered = reply.type() == QDBusMessage::ReplyMessage;
             const QString answer = answered ? reply.arguments().value(0).toString() : QString();
             // "challenge": the right can be had by authenticating, so the
@@ -150,7 +151,7 @@ private:
     void CallManagerThenEnd(const QString& method, const QVariantList& args, const QString& action,
                             int timeoutMs = -1) {
         CallAsync(
-            system_, ManagerCall(method, args), &context_,
+            System(), ManagerCall(method, args), &context_,
             [this, action](const QDBusMessage& reply) {
                 if (reply.type() != QDBusMessage::ReplyMessage)
                     LogLine(action + QStringLiteral(" refused: ") + ErrorText(reply));
@@ -175,7 +176,7 @@ private:
             send();
             return;
         }
-        CallAsync(system_, ManagerCall(QStringLiteral("ListInhibitors")), &context_,
+        CallAsync(System(), ManagerCall(QStringLiteral("ListInhibitors")), &context_,
                   [this, call, action, send](const QDBusMessage& reply) {
                       if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
                           // logind itself still enforces its inhibitors
@@ -233,7 +234,7 @@ private:
     }
 
     void WithOwnSession(const QString& action, std::function<void(const QString& id)> then) {
-        FindOwnSession(system_, &context_, [this, action, then = std::move(then)](const QString& id) {
+        FindOwnSession(System(), &context_, [this, action, then = std::move(then)](const QString& id) {
             if (!id.isEmpty()) {
                 then(id);
                 return;
@@ -262,7 +263,13 @@ private:
         return messages;
     }
 
-    QDBusConnection system_;
+    const QDBusConnection& System() {
+        if (!system_) system_ = connectSystem_();
+        return *system_;
+    }
+
+    std::function<QDBusConnection()> connectSystem_;
+    std::optional<QDBusConnection> system_;
     QDBusConnection session_;
     std::map<TShutdownRight, bool> challenged_;
     std::map<TShutdownRight, std::vector<std::function<void(bool)>>> privilegeQueries_;
@@ -273,7 +280,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ILogindExitServices> CreateLogindExitServices(const QDBusConnection& systemBus,
+std::unique_ptr<ILogindExitServices> CreateLogindExitServices(std::function<QDBusConnection()> connectSystemBus,
                                                               const QDBusConnection& sessionBus) {
-    return std::make_unique<LogindExitServices>(systemBus, sessionBus);
+    return std::make_unique<LogindExitServices>(std::move(connectSystemBus), sessionBus);
 }

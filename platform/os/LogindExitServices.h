@@ -3,6 +3,7 @@
 // can hand it private buses. The program itself goes through
 // CreateSystemExitServices().
 #include <QDBusConnection>
+#include <functional>
 #include <memory>
 
 #include "platform/os/ExitServices.h"
@@ -13,7 +14,10 @@ public:
     virtual bool Busy() const = 0;
 };
 
-// systemBus carries org.freedesktop.login1; sessionBus the desktop's session
-// manager and screen saver, chosen by XDG_CURRENT_DESKTOP at each action.
-std::unique_ptr<ILogindExitServices> CreateLogindExitServices(const QDBusConnection& systemBus,
+// connectSystemBus gives the bus that carries org.freedesktop.login1. It is
+// called once, at the first action that needs logind, not before: the
+// connection takes a few ms of the start, which a program that only waits in
+// the tray never needs. sessionBus carries the desktop's session manager and
+// screen saver, chosen by XDG_CURRENT_DESKTOP at each action.
+std::unique_ptr<ILogindExitServices> CreateLogindExitServices(std::function<QDBusConnection()> connectSystemBus,
                                                               const QDBusConnection& sessionBus);

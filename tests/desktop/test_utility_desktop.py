@@ -328,6 +328,9 @@ class TrayAndLifetime(UtilityCase):
 class Actions(UtilityCase):
     def test_vuvuviro_button_makes_one_forced_power_off(self):
         app, bar, g, icon = self.start_utility()
+        # The start does not wait for the system bus: the first action
+        # connects.
+        self.assertNotIn(app.pid, self.desk.system_bus.connected_pids())
         self.desk.logind.clear_calls()
         self.press(bar, "vuvuviro")
         wait_until(lambda: self.desk.logind.calls() or None, 5, "a call on the mock")

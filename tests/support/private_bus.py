@@ -151,6 +151,20 @@ class PrivateBus:
         return int(bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                      "GetConnectionUnixProcessID", "s", (owner,)))
 
+    def connected_pids(self):
+        """PIDs of the processes connected to the bus now."""
+        bus = self.connection()
+        names = bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "ListNames", "", ())
+        pids = set()
+        for name in (n for n in names if n.startswith(":")):
+            try:
+                pids.add(int(bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                               "GetConnectionUnixProcessID", "s", (name,))))
+            except dbus.DBusException:
+                pass  # left between the two calls
+        return pids
+
     def stop(self):
         if self._connection is not None:
             self._connection.close()

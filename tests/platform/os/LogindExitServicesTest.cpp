@@ -55,7 +55,12 @@ class LogindBackend : public ::testing::Test {
 protected:
     explicit LogindBackend(MockLogindBus::Options options = {}) : bus(std::move(options)) {}
     std::unique_ptr<ILogindExitServices> Services() {
-        return CreateLogindExitServices(bus.PowerBus(), bus.SessionBus());
+        return CreateLogindExitServices(
+            [this] {
+                ++systemConnections;
+                return bus.PowerBus();
+            },
+            bus.SessionBus());
     }
     // Runs `act` on a fresh backend until it is done; gives what it wrote on
     // stderr.
@@ -71,6 +76,7 @@ protected:
                       "raise dbus.exceptions.DBusException('none', name='org.freedesktop.login1.NoSessionForPID')");
     }
     MockLogindBus bus;
+    int systemConnections = 0;  // how often the backend asked for the system bus
 };
 
 struct ActionCase {
@@ -212,6 +218,9 @@ TEST_F(LogindBackend, LogoffNeedsNoQueryAndTheVersionIsNeverNt50) {
     const TOsVersionInfo version = services->GetVersionEx();
     EXPECT_EQ(version.PlatformId, TPlatformId::Win32NT);
     EXPECT_FALSE(version.MajorVersion == 5 && version.MinorVersion == 0);
+    // Nothing so far needed logind, so the program's start has not waited
+    // for a connection to the system bus.
+    EXPECT_EQ(systemConnections, 0);
 }
 
 // A second press while the first one's calls are under way sends nothing
@@ -238,6 +247,7 @@ TEST_F(LogindBackend, PressesWhileUnderWayAreNotDoubled) {
     EXPECT_EQ(calls, (Calls{"CanPowerOff()", "GetSessionByPID(" + Pid() + ")", "GetSessionByPID(" + Pid() + ")",
                             "LockSession(c1)", "PowerOff(true)", "TerminateSession(c1)"}));
     EXPECT_NE(log.find("power-off is already under way"), std::string::npos) << log;
+    EXPECT_EQ(systemConnections, 1);  // connected at the first call, then kept
     // Once answered, the action can be asked for again.
     press();
     Settle(*services);
