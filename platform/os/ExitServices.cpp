@@ -14,5 +14,6 @@ AnsiString ShutdownRightName(TShutdownRight right) {
 }
 
 std::unique_ptr<IExitServices> CreateSystemExitServices() {
-    return CreateLogindExitServices([] { return QDBusConnection::systemBus(); }, QDBusConnection::sessionBus());
+    return CreateLogindExitServices([] { return QDBusConnection::systemBus(); },
+                                    [] { return QDBusConnection::sessionBus(); });
 }

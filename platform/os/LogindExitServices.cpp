@@ -66,10 +66,24 @@ QString BlockingInhibitor(const QDBusMessage& reply, const QString& what) {
     return found;
 }
 
+// A bus connection made at its first use.
+class LazyBus {
+public:
+    explicit LazyBus(std::function<QDBusConnection()> connect) : connect_(std::move(connect)) {}
+    const QDBusConnection& operator()() {
+        if (!bus_) bus_ = connect_();
+        return *bus_;
+    }
+
+private:
+    std::function<QDBusConnection()> connect_;
+    std::optional<QDBusConnection> bus_;
+};
+
 class LogindExitServices final : public ILogindExitServices {
 public:
-    LogindExitServices(std::function<QDBusConnection()> connectSystem, const QDBusConnection& session)
-        : connectSystem_(std::move(connectSystem)), session_(session) {}
+    LogindExitServices(std::function<QDBusConnection()> connectSystem, std::function<QDBusConnection()> connectSession)
+        : system_(std::move(connectSystem)), session_(std::move(connectSession)) {}
 
     TOsVersionInfo GetVersionEx() override {
         // The NT family at 6.1: never 5.0, so the forced power-off takes the
@@ -89,7 +103,7 @@ public:
         waiting.push_back(std::move(then));
         if (waiting.size() > 1) return;
         const QString query = QStringLiteral("Can") + QString::fromStdString(ShutdownRightName(right));
-        CallAsync(System(), ManagerCall(query), &context_, [this, right, query](const QDBusMessage& reply) {
+        CallAsync(system_(), ManagerCall(query), &context_, [this, right, query](const QDBusMessage& reply) {
             const bool answered = reply.type() == QDBusMessage::ReplyMessage;
             const QString answer = answered ? reply.arguments().value(0).toString() : QString();
             // "challenge": the right can be had by authenticating, so the
@@ -122,7 +136,7 @@ public:
     void LockWorkStation() override {
         if (!Begin(kLock)) return;
         WithRunningNames([this](const QStringList& running) {
-            CallFirstThatAnswers(session_, Messages(LockCalls(Desktop(), running)), &context_,
+            CallFirstThatAnswers(session_(), Messages(LockCalls(Desktop(), running)), &context_,
                                  [this](bool answered, const QList<TCallFailure>&) {
                                      if (answered) End(kLock);
                                      else
@@ -151,7 +165,7 @@ private:
     void CallManagerThenEnd(const QString& method, const QVariantList& args, const QString& action,
                             int timeoutMs = -1) {
         CallAsync(
-            System(), ManagerCall(method, args), &context_,
+            system_(), ManagerCall(method, args), &context_,
             [this, action](const QDBusMessage& reply) {
                 if (reply.type() != QDBusMessage::ReplyMessage)
                     LogLine(action + QStringLiteral(" refused: ") + ErrorText(reply));
@@ -176,7 +190,7 @@ private:
             send();
             return;
         }
-        CallAsync(System(), ManagerCall(QStringLiteral("ListInhibitors")), &context_,
+        CallAsync(system_(), ManagerCall(QStringLiteral("ListInhibitors")), &context_,
                   [this, call, action, send](const QDBusMessage& reply) {
                       if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
                           // logind itself still enforces its inhibitors
@@ -204,7 +218,7 @@ private:
         }
         WithRunningNames([this](const QStringList& running) {
             CallFirstThatAnswers(
-                session_, Messages(LogoutCalls(Desktop(), running)), &context_,
+                session_(), Messages(LogoutCalls(Desktop(), running)), &context_,
                 [this](bool answered, const QList<TCallFailure>& failures) {
                     if (answered) {
                         End(kLogoff);
@@ -234,7 +248,7 @@ private:
     }
 
     void WithOwnSession(const QString& action, std::function<void(const QString& id)> then) {
-        FindOwnSession(System(), &context_, [this, action, then = std::move(then)](const QString& id) {
+        FindOwnSession(system_(), &context_, [this, action, then = std::move(then)](const QString& id) {
             if (!id.isEmpty()) {
                 then(id);
                 return;
@@ -249,7 +263,7 @@ private:
         const QDBusMessage listNames = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
-        CallAsync(session_, listNames, &context_, [then = std::move(then)](const QDBusMessage& reply) {
+        CallAsync(session_(), listNames, &context_, [then = std::move(then)](const QDBusMessage& reply) {
             then(reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList()
                                                             : QStringList());
         });
@@ -263,14 +277,8 @@ private:
         return messages;
     }
 
-    const QDBusConnection& System() {
-        if (!system_) system_ = connectSystem_();
-        return *system_;
-    }
-
-    std::function<QDBusConnection()> connectSystem_;
-    std::optional<QDBusConnection> system_;
-    QDBusConnection session_;
+    LazyBus system_;
+    LazyBus session_;
     std::map<TShutdownRight, bool> challenged_;
     std::map<TShutdownRight, std::vector<std::function<void(bool)>>> privilegeQueries_;
     std::set<QString> pending_;
@@ -281,6 +289,6 @@ private:
 }  // namespace
 
 std::unique_ptr<ILogindExitServices> CreateLogindExitServices(std::function<QDBusConnection()> connectSystemBus,
-                                                              const QDBusConnection& sessionBus) {
-    return std::make_unique<LogindExitServices>(std::move(connectSystemBus), sessionBus);
+                                                              std::function<QDBusConnection()> connectSessionBus) {
+    return std::make_unique<LogindExitServices>(std::move(connectSystemBus), std::move(connectSessionBus));
 }

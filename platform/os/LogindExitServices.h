@@ -14,10 +14,11 @@ public:
     virtual bool Busy() const = 0;
 };
 
-// connectSystemBus gives the bus that carries org.freedesktop.login1. It is
-// called once, at the first action that needs logind, not before: the
-// connection takes a few ms of the start, which a program that only waits in
-// the tray never needs. sessionBus carries the desktop's session manager and
-// screen saver, chosen by XDG_CURRENT_DESKTOP at each action.
+// connectSystemBus gives the bus that carries org.freedesktop.login1,
+// connectSessionBus the one with the desktop's session manager and screen
+// saver (chosen by XDG_CURRENT_DESKTOP at each action). Each is called once,
+// at the first action that needs its bus, not before: a connection takes a
+// few ms, which the start would wait for, and a program that only waits in
+// the tray may never need the system bus at all.
 std::unique_ptr<ILogindExitServices> CreateLogindExitServices(std::function<QDBusConnection()> connectSystemBus,
-                                                              const QDBusConnection& sessionBus);
+                                                              std::function<QDBusConnection()> connectSessionBus);

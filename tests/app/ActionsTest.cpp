@@ -210,7 +210,7 @@ Texts LogindExpected(const LogindCase& c) {
 
 TEST_F(ExitActions, EveryActionWithEveryCanAnswerOnTheLogindMock) {
     MockLogindBus bus;
-    auto services = CreateLogindExitServices([&bus] { return bus.PowerBus(); }, bus.SessionBus());
+    auto services = CreateLogindExitServices([&bus] { return bus.PowerBus(); }, [&bus] { return bus.SessionBus(); });
     AppServices().Exit = services.get();
     unsetenv("XDG_CURRENT_DESKTOP");  // no session manager, no screen saver
     Form2->CheckBox3->SetChecked(false);

@@ -60,7 +60,10 @@ protected:
                 ++systemConnections;
                 return bus.PowerBus();
             },
-            bus.SessionBus());
+            [this] {
+                ++sessionConnections;
+                return bus.SessionBus();
+            });
     }
     // Runs `act` on a fresh backend until it is done; gives what it wrote on
     // stderr.
@@ -76,7 +79,9 @@ protected:
                       "raise dbus.exceptions.DBusException('none', name='org.freedesktop.login1.NoSessionForPID')");
     }
     MockLogindBus bus;
-    int systemConnections = 0;  // how often the backend asked for the system bus
+    // How often the backend asked for each bus.
+    int systemConnections = 0;
+    int sessionConnections = 0;
 };
 
 struct ActionCase {
@@ -218,9 +223,10 @@ TEST_F(LogindBackend, LogoffNeedsNoQueryAndTheVersionIsNeverNt50) {
     const TOsVersionInfo version = services->GetVersionEx();
     EXPECT_EQ(version.PlatformId, TPlatformId::Win32NT);
     EXPECT_FALSE(version.MajorVersion == 5 && version.MinorVersion == 0);
-    // Nothing so far needed logind, so the program's start has not waited
-    // for a connection to the system bus.
+    // Nothing so far needed a bus, so the program's start has not waited
+    // for a connection.
     EXPECT_EQ(systemConnections, 0);
+    EXPECT_EQ(sessionConnections, 0);
 }
 
 // A second press while the first one's calls are under way sends nothing
@@ -247,7 +253,9 @@ TEST_F(LogindBackend, PressesWhileUnderWayAreNotDoubled) {
     EXPECT_EQ(calls, (Calls{"CanPowerOff()", "GetSessionByPID(" + Pid() + ")", "GetSessionByPID(" + Pid() + ")",
                             "LockSession(c1)", "PowerOff(true)", "TerminateSession(c1)"}));
     EXPECT_NE(log.find("power-off is already under way"), std::string::npos) << log;
-    EXPECT_EQ(systemConnections, 1);  // connected at the first call, then kept
+    // Connected at the first call that needs the bus, then kept.
+    EXPECT_EQ(systemConnections, 1);
+    EXPECT_EQ(sessionConnections, 1);
     // Once answered, the action can be asked for again.
     press();
     Settle(*services);
