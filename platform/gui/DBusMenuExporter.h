@@ -20,9 +20,6 @@ public:
     DBusMenuExporter(QMenu* menu, const QDBusConnection& connection, const QString& path);
     ~DBusMenuExporter() override;
 
-    const QString& Path() const { return path_; }
-    bool Published() const { return published_; }
-
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 

@@ -331,6 +331,4 @@ void TStatusNotifierTray::SetVisible(bool on) {
     else native_->Withdraw();
 }
 
-bool TStatusNotifierTray::Visible() const { return native_->visible; }
-
 bool TStatusNotifierTray::Registered() const { return native_->visible && native_->registered; }

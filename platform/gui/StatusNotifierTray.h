@@ -40,7 +40,6 @@ public:
     // Puts the item on the bus and registers it with the watcher, or takes
     // it off the bus at once (the watcher drops it when the name goes).
     void SetVisible(bool on);
-    bool Visible() const;
     // True while the item is on the bus and a watcher has accepted it.
     bool Registered() const;
 

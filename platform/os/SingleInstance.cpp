@@ -4,14 +4,12 @@
 #include <QTimer>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -152,14 +150,8 @@ private:
                 Log("socket: " + Errno());
                 return;
             }
-            int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-            if (result != 0 && errno == EINPROGRESS) {
-                pollfd wait{fd, POLLOUT, 0};
-                const auto left =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-                result = ::poll(&wait, 1, std::max<int>(0, static_cast<int>(left.count()))) == 1 ? 0 : -1;
-            }
-            if (result == 0) {
+            // A local stream socket connects at once or fails at once.
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
                 const ssize_t sent = ::send(fd, kRaiseRequest, sizeof(kRaiseRequest) - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (sent != static_cast<ssize_t>(sizeof(kRaiseRequest) - 1))
                     Log("the running copy did not take the request: " + Errno());
