@@ -17,10 +17,6 @@
 
 namespace {
 
-const QString kLogind = QStringLiteral("org.freedesktop.login1");
-const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
-const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
-
 // An interactive call may wait while polkit's agent asks the user for a
 // password; the default 25 s would cut that short and let a new press send
 // the call again.
@@ -40,12 +36,6 @@ constexpr PowerCall kSuspend{"Suspend", "sleep", "suspend", TShutdownRight::Susp
 constexpr PowerCall kHibernate{"Hibernate", "sleep", "hibernate", TShutdownRight::Hibernate};
 const QString kLock = QStringLiteral("lock");
 const QString kLogoff = QStringLiteral("log off");
-
-QDBusMessage ManagerCall(const QString& method, const QVariantList& args = {}) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, method);
-    call.setArguments(args);
-    return call;
-}
 
 // The first block inhibitor in a ListInhibitors reply that names `what`, as
 // "\"who\" blocks what (why)"; empty when there is none.
@@ -103,7 +93,7 @@ public:
         waiting.push_back(std::move(then));
         if (waiting.size() > 1) return;
         const QString query = QStringLiteral("Can") + QString::fromStdString(ShutdownRightName(right));
-        CallAsync(system_(), ManagerCall(query), &context_, [this, right, query](const QDBusMessage& reply) {
+        CallAsync(system_(), LogindManagerCall(query), &context_, [this, right, query](const QDBusMessage& reply) {
             const bool answered = reply.type() == QDBusMessage::ReplyMessage;
             const QString answer = answered ? reply.arguments().value(0).toString() : QString();
             // "challenge": the right can be had by authenticating, so the
@@ -165,7 +155,7 @@ private:
     void CallManagerThenEnd(const QString& method, const QVariantList& args, const QString& action,
                             int timeoutMs = -1) {
         CallAsync(
-            system_(), ManagerCall(method, args), &context_,
+            system_(), LogindManagerCall(method, args), &context_,
             [this, action](const QDBusMessage& reply) {
                 if (reply.type() != QDBusMessage::ReplyMessage)
                     LogLine(action + QStringLiteral(" refused: ") + ErrorText(reply));
@@ -190,7 +180,7 @@ private:
             send();
             return;
         }
-        CallAsync(system_(), ManagerCall(QStringLiteral("ListInhibitors")), &context_,
+        CallAsync(system_(), LogindManagerCall(QStringLiteral("ListInhibitors")), &context_,
                   [this, call, action, send](const QDBusMessage& reply) {
                       if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
                           // logind itself still enforces its inhibitors

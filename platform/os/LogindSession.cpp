@@ -21,18 +21,12 @@ const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 using Found = std::function<void(const QString& id)>;
 using Step = std::function<void(const QDBusConnection& system, QObject* context, const Found& found)>;
 
-QDBusMessage ManagerCall(const QString& method, const QVariantList& args) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, method);
-    call.setArguments(args);
-    return call;
-}
-
 // Asks the manager for an object (`method` answers with its path), then
 // reads one property of it; `got` receives the value, or an invalid variant
 // when there is no such object or property.
 void PropertyOfObjectFrom(const QDBusConnection& system, QObject* context, const QString& method, const QVariant& arg,
                           const char* iface, const char* name, const std::function<void(const QVariant&)>& got) {
-    CallAsync(system, ManagerCall(method, {arg}), context, [=](const QDBusMessage& reply) {
+    CallAsync(system, LogindManagerCall(method, {arg}), context, [=](const QDBusMessage& reply) {
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
             got({});
             return;
@@ -89,6 +83,12 @@ void TryFrom(const QDBusConnection& system, QObject* context, const std::shared_
 }
 
 }  // namespace
+
+QDBusMessage LogindManagerCall(const QString& method, const QVariantList& args) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, method);
+    call.setArguments(args);
+    return call;
+}
 
 void FindOwnSession(const QDBusConnection& system, QObject* context,
                     const std::function<void(const QString& id)>& done) {

@@ -1,10 +1,14 @@
 #pragma once
 // Platform-internal: this process's login session as logind knows it.
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+
+// A call of `method` on logind's manager object.
+QDBusMessage LogindManagerCall(const QString& method, const QVariantList& args = {});
 
 // Finds the id of the login session without waiting, also when this process
 // runs outside the session's scope (GNOME starts applications as systemd
