@@ -8,7 +8,7 @@
 namespace atomic_file {
 
 // Writes `bytes` into a temporary file beside `path` (its name followed by
-// a dot and six letters or digits), flushes it to the disk, renames it over
+// ".tmp-" and six letters or digits), flushes it to the disk, renames it over
 // `path` and flushes the folder, checking every step. A new file gets
 // `newMode` (less the umask); a replaced one keeps its mode. A symbolic
 // link is followed, so the file it names is replaced. On any failure before
