@@ -1,5 +1,6 @@
 #pragma once
-// Platform-internal: this process's login session as logind knows it.
+// Platform-internal: calls on logind's manager, and this process's login session
+// as logind knows it.
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
