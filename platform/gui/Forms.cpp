@@ -48,16 +48,20 @@ public:
     }
 
 protected:
-    // Wayland tells no client that its window was minimised or restored,
-    // only that it was given the focus, which a restored window is. Some
-    // compositors (weston) map a window that asks to start minimised as a
-    // normal one and focus it: minimise it now that it is mapped, which also
-    // hands the focus back to where it was.
+    // A restored entry is given the focus. Wayland tells a client nothing
+    // else: not that its window was minimised or restored. On X11 WM_STATE
+    // tells it too, but not always: mutter can minimise the entry and leave
+    // WM_STATE at normal, so that the restore changes nothing there. The
+    // focus counts on both. Focus this soon after the show is the window
+    // manager's doing, not the user's: some compositors (weston) map a window
+    // that asks to start minimised as a normal one and focus it, and it is
+    // minimised now that it is mapped, which also hands the focus back to
+    // where it was (on X11 the WM_STATE watch below does that).
     void focusInEvent(QFocusEvent* e) override {
         QRasterWindow::focusInEvent(e);
-        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
         if (shown_.hasExpired(kJustShownMs)) RestoreLater();
-        else setWindowState(Qt::WindowMinimized);
+        else if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            setWindowState(Qt::WindowMinimized);
     }
 
 private:
