@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
